@@ -1,0 +1,206 @@
+#include "PluginProcessor.h"
+
+#include "HumFilterDesign.h"
+#include "Params.h"
+#include "PluginEditor.h"
+#include "Presets.h"
+#include "StateBlob.h"
+
+MulvoProcessor::MulvoProcessor()
+    : AudioProcessor (BusesProperties()
+                          .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                          .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      apvts (*this, nullptr, "PARAMETERS", Params::createLayout())
+{
+    freqParam = apvts.getRawParameterValue ("freq");
+    harmonicsParam = apvts.getRawParameterValue ("harmonics");
+    depthParam = apvts.getRawParameterValue ("depth");
+    qParam = apvts.getRawParameterValue ("q");
+    bypassParam = apvts.getRawParameterValue ("bypass");
+}
+
+MulvoProcessor::~MulvoProcessor() = default;
+
+const juce::String MulvoProcessor::getName() const
+{
+    return "ZEL MULVO";
+}
+
+//==============================================================================
+void MulvoProcessor::prepareToPlay (double sampleRate, int)
+{
+    numChannels = static_cast<size_t> (juce::jmin (getTotalNumOutputChannels(), maxFilterChannels));
+    currentSampleRate = sampleRate;
+    resetFilters();
+}
+
+void MulvoProcessor::releaseResources() {}
+
+void MulvoProcessor::resetFilters() noexcept
+{
+    for (auto& stage : filters)
+        for (auto& section : stage)
+            section.z1 = section.z2 = 0.0;
+}
+
+void MulvoProcessor::updateCoefficients() noexcept
+{
+    using namespace HumFilterDesign;
+
+    const auto f0 = static_cast<double> (freqParam->load());
+    const auto h = harmonicsParam->load();
+    const auto depth = static_cast<double> (depthParam->load());
+    const auto q = static_cast<double> (qParam->load());
+
+    // The parameter only holds whole numbers; round half up in case a host hands us a fraction.
+    activeStages = juce::jlimit (1, maxStages, static_cast<int> (h + 0.5f));
+
+    const auto A = cutAmplitude (depth);
+    const auto guard = guardRatio * currentSampleRate;
+
+    for (int s = 0; s < activeStages; ++s)
+    {
+        const auto fk = static_cast<double> (s + 1) * f0;
+        auto& stage = filters[static_cast<size_t> (s)];
+
+        if (fk < guard)
+            designPeak (stage[0], fk, currentSampleRate, A, q);
+        else
+            designPeak (stage[0], parkingFrequency, currentSampleRate, 1.0, q);
+
+        stage[1].b0 = stage[0].b0;
+        stage[1].b1 = stage[0].b1;
+        stage[1].b2 = stage[0].b2;
+        stage[1].a1 = stage[0].a1;
+        stage[1].a2 = stage[0].a2;
+    }
+}
+
+void MulvoProcessor::runFilters (juce::AudioBuffer<float>& buffer) noexcept
+{
+    const auto numSamples = buffer.getNumSamples();
+    auto* const* channels = buffer.getArrayOfWritePointers();
+    const auto nc = juce::jmin (getTotalNumOutputChannels(), static_cast<int> (numChannels), buffer.getNumChannels());
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        for (int c = 0; c < nc; ++c)
+        {
+            auto x = channels[c][i];
+
+            for (int s = 0; s < activeStages; ++s)
+                x = filters[static_cast<size_t> (s)][static_cast<size_t> (c)].processSample (x);
+
+            channels[c][i] = x;
+        }
+    }
+}
+
+void MulvoProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    const auto numSamples = buffer.getNumSamples();
+
+    for (auto ch = getTotalNumInputChannels(); ch < juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels()); ++ch)
+        buffer.clear (ch, 0, numSamples);
+
+    const auto inputPeak = buffer.getMagnitude (0, numSamples);
+    meterLevels.inputPeak.store (inputPeak, std::memory_order_relaxed);
+
+    // While bypassed the bank is frozen: no design, no run, no reset, so switching back
+    // resumes from exactly where the filters were.
+    if (bypassParam->load() >= 0.5f)
+    {
+        meterLevels.outputPeak.store (inputPeak, std::memory_order_relaxed);
+        return;
+    }
+
+    updateCoefficients();
+    runFilters (buffer);
+
+    meterLevels.outputPeak.store (buffer.getMagnitude (0, numSamples), std::memory_order_relaxed);
+}
+
+//==============================================================================
+double MulvoProcessor::getTailLengthSeconds() const { return 0.0; }
+bool MulvoProcessor::acceptsMidi() const { return false; }
+bool MulvoProcessor::producesMidi() const { return false; }
+bool MulvoProcessor::isMidiEffect() const { return false; }
+
+juce::AudioProcessorEditor* MulvoProcessor::createEditor()
+{
+    return new MulvoEditor (*this);
+}
+
+bool MulvoProcessor::hasEditor() const { return true; }
+
+//==============================================================================
+int MulvoProcessor::getNumPrograms()
+{
+    return static_cast<int> (Presets::getFactoryPresets().size());
+}
+
+int MulvoProcessor::getCurrentProgram()
+{
+    return currentProgram;
+}
+
+void MulvoProcessor::setCurrentProgram (int index)
+{
+    if (index < 0 || index >= getNumPrograms())
+        return;
+
+    currentProgram = index;
+
+    for (const auto& [id, value] : Presets::getFactoryPresets()[static_cast<size_t> (index)].values)
+        if (auto* parameter = apvts.getParameter (id))
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+const juce::String MulvoProcessor::getProgramName (int index)
+{
+    if (index < 0 || index >= getNumPrograms())
+        return {};
+
+    return Presets::getFactoryPresets()[static_cast<size_t> (index)].name;
+}
+
+void MulvoProcessor::changeProgramName (int, const juce::String&) {}
+
+//==============================================================================
+void MulvoProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    const auto state = apvts.copyState();
+
+    if (state.isValid())
+    {
+        juce::MemoryOutputStream stream (destData, false);
+        state.writeToStream (stream);
+    }
+}
+
+void MulvoProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto tree = StateBlob::read (data, sizeInBytes);
+
+    if (tree.isValid())
+        apvts.replaceState (tree);
+}
+
+//==============================================================================
+bool MulvoProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto output = layouts.getMainOutputChannelSet();
+
+    if (output != juce::AudioChannelSet::mono() && output != juce::AudioChannelSet::stereo())
+        return false;
+
+    return layouts.getMainInputChannelSet() == output;
+}
+
+//==============================================================================
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new MulvoProcessor();
+}

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the project needs to build and test (only those missing).
+set -euo pipefail
+source "$(dirname "$0")/lib/common.sh"
+
+packages=(
+    # toolchain
+    build-essential cmake pkg-config ccache dpkg-dev curl ca-certificates
+    # what JUCE's graphics and windowing code compiles against (Debian's JUCE links these
+    # system libraries instead of bundled copies)
+    libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
+    libfreetype-dev libfontconfig1-dev libjpeg-dev libpng-dev zlib1g-dev
+    # a font, so the editor renders real text on a bare machine
+    fonts-dejavu-core
+    # tests and benchmarks
+    googletest libgtest-dev libbenchmark-dev
+)
+
+if [ "${1:-}" = "--with-test-tools" ]; then
+    packages+=(
+        # a real X server and pointer for the editor's window test, and a screenshot tool
+        xvfb xdotool x11-apps imagemagick
+        # libFuzzer and the sanitizers
+        clang libclang-rt-14-dev
+        # test recordings for the command-line host
+        sox
+    )
+fi
+
+apt_install_missing "${packages[@]}"
