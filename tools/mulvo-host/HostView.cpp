@@ -47,23 +47,6 @@ namespace
              + "; refuses " + (refused.isEmpty() ? juce::String ("none") : refused.joinIntoString (", "));
     }
 
-    juce::String takes (const juce::AudioProcessorParameter& parameter)
-    {
-        const auto range = HostedParameters::plainRangeOf (parameter);
-
-        if (range.isStepIndex && range.maximum < 4)
-        {
-            juce::StringArray choices;
-
-            for (int i = 0; i <= static_cast<int> (range.maximum); ++i)
-                choices.add (juce::String (i) + " (" + parameter.getText (static_cast<float> (i / range.maximum), 64) + ")");
-
-            return choices.joinIntoString (" or ");
-        }
-
-        return range.describe();
-    }
-
     juce::String column (const juce::String& text, int width)
     {
         return text.paddedRight (' ', width) + "  ";
@@ -100,7 +83,7 @@ juce::StringArray describeInstance (juce::AudioPluginInstance& plugin, const juc
         lines.add ("  " + column (HostedParameters::displayIdOf (*parameter), 11)
                    + column (parameter->getName (64), 10)
                    + column (parameter->getCurrentValueAsText(), 11)
-                   + takes (*parameter) + role);
+                   + HostedParameters::describeValues (*parameter) + role);
     }
 
     lines.add ({});

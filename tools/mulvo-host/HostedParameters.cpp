@@ -130,6 +130,23 @@ PlainRange plainRangeOf (const juce::AudioProcessorParameter& parameter)
     return range;
 }
 
+juce::String describeValues (const juce::AudioProcessorParameter& parameter)
+{
+    const auto range = plainRangeOf (parameter);
+
+    if (range.isStepIndex && range.maximum < 4)
+    {
+        juce::StringArray choices;
+
+        for (int i = 0; i <= static_cast<int> (range.maximum); ++i)
+            choices.add (juce::String (i) + " (" + parameter.getText (static_cast<float> (i / range.maximum), 64) + ")");
+
+        return choices.joinIntoString (" or ");
+    }
+
+    return range.describe();
+}
+
 std::optional<double> plainValueOf (const juce::AudioProcessorParameter& parameter)
 {
     const auto range = plainRangeOf (parameter);
@@ -151,7 +168,7 @@ float normalisedFor (juce::AudioProcessorParameter& parameter, const juce::Strin
 
     if (plainValue < range.minimum - tolerance || plainValue > range.maximum + tolerance)
         throw ToolError (ExitCode::badCommandLine, id + "=" + formatNumber (plainValue)
-                                                       + " is out of range: " + id + " takes " + range.describe());
+                                                       + " is out of range: " + id + " takes " + describeValues (parameter));
 
     if (range.step > 0.0)
     {
@@ -159,7 +176,7 @@ float normalisedFor (juce::AudioProcessorParameter& parameter, const juce::Strin
 
         if (std::abs (steps - std::round (steps)) > 1.0e-6)
             throw ToolError (ExitCode::badCommandLine, id + "=" + formatNumber (plainValue)
-                                                           + " is not allowed: " + id + " takes " + range.describe());
+                                                           + " is not allowed: " + id + " takes " + describeValues (parameter));
     }
 
     if (range.isNormalised)

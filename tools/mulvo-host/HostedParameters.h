@@ -39,6 +39,9 @@ namespace HostedParameters
 
     PlainRange plainRangeOf (const juce::AudioProcessorParameter&);
 
+    /** The plain values a parameter takes, in words: "45 to 65", "0 (Off) or 1 (On)". */
+    juce::String describeValues (const juce::AudioProcessorParameter&);
+
     /** The parameter's current plain value, when its text shows one. */
     std::optional<double> plainValueOf (const juce::AudioProcessorParameter&);
 
