@@ -10,7 +10,9 @@ juce::PluginDescription builtPlugin()
 
 void ScratchFolder::SetUp()
 {
-    folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("mulvo-host-test", {});
+    // CTest runs tests in parallel processes: each needs a name no other can pick.
+    folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                 .getChildFile ("mulvo-host-test-" + juce::Uuid().toString());
     ASSERT_TRUE (folder.createDirectory());
 }
 

@@ -112,7 +112,7 @@ Invocation parse (const juce::StringArray& arguments)
             return invocation;
         }
 
-        if (! argument.startsWith ("--") || argument == "--")
+        if (! argument.startsWith ("--"))
         {
             invocation.files.add (argument);
             continue;
@@ -191,8 +191,10 @@ plug-in options:
   --set ID=VALUE     a parameter, by ID, in plain units; repeatable, applied after --program:
                      freq=60 (Hz), harmonics=6, depth=30 (dB), q=25, bypass=1
   --host-bypass      switch on the host's own bypass (the plug-in is not called)
+
+other options:
   --block N          samples per processing block (default 512)
-  --rate HZ          sample rate of the measurement or recording (default 48000)
+  --rate HZ          sample rate of the plot's measurement or of the recording (default 48000)
 
 WAV input: 16-, 24- or 32-bit integer or 32-bit float, mono or stereo, any sample rate.
 Outputs are written beside their target and moved into place only when complete.

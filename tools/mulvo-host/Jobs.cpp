@@ -219,9 +219,10 @@ PlotResult plot (const PlotJob& job)
 
     juce::StringArray shown;
     auto& plugin = session.getPlugin();
+    const auto* programChange = HostedParameters::findProgramChangeParameter (plugin);
 
     for (auto* parameter : plugin.getParameters())
-        if (parameter != plugin.getBypassParameter() && parameter != HostedParameters::findProgramChangeParameter (plugin))
+        if (parameter != plugin.getBypassParameter() && parameter != programChange)
             shown.add (parameter->getName (32) + " " + parameter->getCurrentValueAsText());
 
     picture.title = plugin.getName() + " magnitude response, measured through the VST3 at "
