@@ -156,8 +156,9 @@ Invocation parse (const juce::StringArray& arguments)
         if (invocation.bits != 16 && invocation.bits != 24 && invocation.bits != 32)
             fail ("--bits takes 16, 24 or 32 (float)");
 
-        if (invocation.seconds <= 0.0 || invocation.seconds > 3600.0)
-            fail ("--seconds takes a length from above 0 to 3600");
+        // The recording is made in memory: ten minutes of stereo at 48 kHz is 230 MB.
+        if (invocation.seconds <= 0.0 || invocation.seconds > 600.0)
+            fail ("--seconds takes a length from above 0 to 600");
 
         if (invocation.mainsFrequency < 10.0 || invocation.mainsFrequency > 1000.0)
             fail ("--mains takes a frequency from 10 to 1000 Hz");

@@ -2,6 +2,7 @@
 
 #include "EffectSession.h"
 #include "HostView.h"
+#include "Interruption.h"
 #include "Jobs.h"
 #include "PluginBundle.h"
 #include "ProgressBar.h"
@@ -112,6 +113,7 @@ int runGenerate (const Invocation& invocation, std::ostream& out)
     recording.mainsFrequency = invocation.mainsFrequency;
 
     const auto audio = recording.make();
+    Interruption::throwIfRequested();
     WavOutput output (fileArgument (invocation.files[0]), recording.sampleRate, recording.numChannels, invocation.bits);
     output.write (audio, audio.getNumSamples());
     output.commit();
