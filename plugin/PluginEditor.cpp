@@ -77,28 +77,42 @@ void MulvoEditor::loadSelectedPreset()
 
 void MulvoEditor::paint (juce::Graphics& g)
 {
+    // The meters repaint their strips 30 times a second while the window is open. The halo and
+    // the title lie elsewhere, so their work is skipped when the area being repainted does not
+    // reach them: the pixels come out the same, the idle window costs less.
+    const auto reaches = [&g] (juce::Rectangle<float> area)
+    {
+        return g.clipRegionIntersects (area.getSmallestIntegerContainer().expanded (2));
+    };
+
     const auto& theme = zel::ui::mutableTheme();
-    const auto centreX = (float) getWidth() * 0.5f;
+    const juce::Point<float> glowCentre ((float) getWidth() * 0.5f, 150.0f);
+    constexpr float glowRadius = 170.0f;
 
     g.fillAll (theme.background);
 
     // A faint teal halo behind the knobs, fading to nothing 170 pixels from its centre.
-    g.setGradientFill (juce::ColourGradient (theme.teal.withAlpha ((juce::uint8) 0x1f), centreX, 150.0f,
-                                             theme.background.withAlpha ((juce::uint8) 0), centreX, 320.0f,
-                                             true));
-    g.fillRect (getLocalBounds());
+    if (reaches (juce::Rectangle<float> (2.0f * glowRadius, 2.0f * glowRadius).withCentre (glowCentre)))
+    {
+        g.setGradientFill (juce::ColourGradient (theme.teal.withAlpha ((juce::uint8) 0x1f), glowCentre,
+                                                 theme.background.withAlpha ((juce::uint8) 0), glowCentre.translated (0.0f, glowRadius),
+                                                 true));
+        g.fillRect (getLocalBounds());
+    }
 
-    g.setColour (theme.accent);
-    g.setFont (zel::ui::monoFont (theme.tinySize + 1.0f, true));
-    g.drawText ("ZEL", juce::Rectangle<float> (20.0f, 16.0f, 60.0f, 14.0f), juce::Justification::left, true);
+    const auto drawTitleText = [&] (const juce::String& text, juce::Colour colour, const juce::Font& font, juce::Rectangle<float> area)
+    {
+        if (! reaches (area))
+            return;
 
-    g.setColour (theme.text);
-    g.setFont (zel::ui::sansFont (theme.titleSize, true));
-    g.drawText ("MULVO", juce::Rectangle<float> (20.0f, 28.0f, 360.0f, 30.0f), juce::Justification::left, true);
+        g.setColour (colour);
+        g.setFont (font);
+        g.drawText (text, area, juce::Justification::left, true);
+    };
 
-    g.setColour (theme.textDim);
-    g.setFont (zel::ui::sansFont (theme.tinySize + 1.0f, false));
-    g.drawText ("Mains hum remover", juce::Rectangle<float> (20.0f, 58.0f, 360.0f, 16.0f), juce::Justification::left, true);
+    drawTitleText ("ZEL", theme.accent, zel::ui::monoFont (theme.tinySize + 1.0f, true), { 20.0f, 16.0f, 60.0f, 14.0f });
+    drawTitleText ("MULVO", theme.text, zel::ui::sansFont (theme.titleSize, true), { 20.0f, 28.0f, 360.0f, 30.0f });
+    drawTitleText ("Mains hum remover", theme.textDim, zel::ui::sansFont (theme.tinySize + 1.0f, false), { 20.0f, 58.0f, 360.0f, 16.0f });
 }
 
 void MulvoEditor::resized()

@@ -44,12 +44,17 @@ void MeterComponent::timerCallback()
     const auto& tap = source == Source::input ? levels->inputPeak : levels->outputPeak;
     const auto target = toScale (tap.load (std::memory_order_relaxed));
 
+    const auto previousLevel = displayedLevel;
+
     if (displayedLevel < target)
         displayedLevel = target;
     else
         displayedLevel += (target - displayedLevel) * fallFactor;
 
-    repaint();
+    // The level settles within a few seconds once the taps stop changing (transport stopped,
+    // plug-in suspended); from then on a repaint would draw the same pixels again.
+    if (! juce::exactlyEqual (displayedLevel, previousLevel))
+        repaint();
 }
 
 void MeterComponent::paint (juce::Graphics& g)

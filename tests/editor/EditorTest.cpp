@@ -246,3 +246,43 @@ TEST (Editor, PaintsBackgroundGlowAndTitleTexts)
         }
     }
 }
+
+TEST (Editor, APartialRepaintDrawsExactlyWhatAFullPaintDrawsThere)
+{
+    MulvoProcessor processor;
+    processor.meterLevels.inputPeak = 0.5f;
+    processor.meterLevels.outputPeak = 0.03f;
+    auto editor = openEditor (processor);
+    runMessageLoopFor (100);   // let the meters pick the levels up
+
+    const auto paint = [&] (juce::Rectangle<int> clip)
+    {
+        juce::Image image (juce::Image::ARGB, 680, 400, true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        g.reduceClipRegion (clip);
+        editor->paintEntireComponent (g, true);
+        return image;
+    };
+
+    const auto full = paint (editor->getLocalBounds());
+
+    // The meters' strips (repainted 30 times a second), a piece of the title, the halo's
+    // centre, its middle and its edge, and the whole top of the window. (A clip edge that cuts
+    // through a glyph can move its anti-aliasing by one step, so none of these does.)
+    for (const auto clip : { juce::Rectangle<int> (596, 90, 24, 282), juce::Rectangle<int> (628, 90, 24, 282),
+                             juce::Rectangle<int> (30, 40, 20, 10), juce::Rectangle<int> (330, 140, 20, 20),
+                             juce::Rectangle<int> (440, 145, 10, 10), juce::Rectangle<int> (170, 140, 4, 20),
+                             juce::Rectangle<int> (0, 0, 680, 300) })
+    {
+        SCOPED_TRACE (clip.toString());
+        const auto partial = paint (clip);
+
+        for (int y = clip.getY(); y < clip.getBottom(); ++y)
+        {
+            for (int x = clip.getX(); x < clip.getRight(); ++x)
+            {
+                ASSERT_EQ (partial.getPixelAt (x, y), full.getPixelAt (x, y)) << x << ", " << y;
+            }
+        }
+    }
+}
