@@ -34,7 +34,8 @@ void runCascadePortable (FilterBank& bank, int numStages, float* const* channels
 //==============================================================================
 // Both channels of a stage share one SSE2 register: lane 0 is channel 0, lane 1 channel 1. Packed
 // IEEE double multiplies, adds and conversions round each lane exactly as their scalar forms do,
-// and nothing here fuses a multiply with an add, so the bits are those of Biquad::processSample.
+// and nothing fuses a multiply with an add (the build turns contraction off, which compilers
+// honour for intrinsics too), so the bits are those of Biquad::processSample.
 //
 // A stereo frame travels between stages as two adjacent floats, read and written as one 64-bit
 // value: the rounding to float between stages is the conversion itself, not an extra step.
@@ -96,12 +97,14 @@ void runSkewedGroup (const PackedCoefficients* coefficients, PackedState* state,
     const auto lastStep = numFrames + groupSize - 1;
     auto t = 0;
 
+    // Filling the pipeline: the later stages have no frame yet.
     for (; t < groupSize - 1 && t < lastStep; ++t)
         stepWhereInRange (t);
 
     for (; t < numFrames; ++t)
         (stepStage (coefficients[stage], z1[stage], z2[stage], frames + t - static_cast<int> (stage)), ...);
 
+    // Draining it: the earlier stages are done.
     for (; t < lastStep; ++t)
         stepWhereInRange (t);
 
