@@ -71,7 +71,7 @@ TEST (HumFilterBank, StageCountIsRawHarmonicsRoundedHalfUpAndHeld)
     {
         // The top harmonic that should run is cut deeply; the one above it only feels the skirts
         // of its neighbours' cuts (at most about 3.4 dB, with eight stages).
-        const auto topCut = [&] (double frequency)
+        const auto gainAt = [&] (double frequency)
         {
             MulvoProcessor processor;
             prepare (processor, 48000.0, 1);
@@ -79,11 +79,11 @@ TEST (HumFilterBank, StageCountIsRawHarmonicsRoundedHalfUpAndHeld)
             return steadyGainDb (processor, frequency, 48000.0, 1)[0];
         };
 
-        EXPECT_LT (topCut (50.0 * c.expectedStages), -20.0) << "raw " << c.rawHarmonics;
+        EXPECT_LT (gainAt (50.0 * c.expectedStages), -20.0) << "raw " << c.rawHarmonics;
 
         if (c.expectedStages < 8)
         {
-            EXPECT_GT (topCut (50.0 * (c.expectedStages + 1)), -6.0) << "raw " << c.rawHarmonics;
+            EXPECT_GT (gainAt (50.0 * (c.expectedStages + 1)), -6.0) << "raw " << c.rawHarmonics;
         }
     }
 }
