@@ -30,3 +30,14 @@ endif()
 message(STATUS "JUCE ${ZEL_JUCE_VERSION} from ${ZEL_JUCE_DIR}")
 
 add_subdirectory("${ZEL_JUCE_DIR}" "${CMAKE_BINARY_DIR}/juce" EXCLUDE_FROM_ALL)
+
+# Debian's patches make JUCE use the system zlib, libpng and libjpeg instead of its bundled
+# copies, but JUCE's CMake does not put them on the link line. Name them on the modules that use
+# them, so the plug-in and every executable resolve those symbols themselves.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(ZEL_SYSTEM_IMAGE_LIBS REQUIRED libpng libjpeg)
+find_package(ZLIB REQUIRED)
+# Only the libraries: JUCE already finds their headers, and extra include paths would change every
+# compile line (and so miss every cached JUCE object).
+target_link_libraries(juce_core INTERFACE "${ZLIB_LIBRARIES}")
+target_link_libraries(juce_graphics INTERFACE ${ZEL_SYSTEM_IMAGE_LIBS_LINK_LIBRARIES})

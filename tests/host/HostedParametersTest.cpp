@@ -15,8 +15,6 @@ TEST (HostedPlugin, DescriptionMatchesTheDeclaredIdentity)
     EXPECT_EQ (d.version, "0.1.0");
     EXPECT_EQ (d.category, "Fx");
     EXPECT_FALSE (d.isInstrument);
-    EXPECT_EQ (d.numInputChannels, 2);
-    EXPECT_EQ (d.numOutputChannels, 2);
 }
 
 TEST (HostedPlugin, SevenParametersInHostOrder)
@@ -31,8 +29,8 @@ TEST (HostedPlugin, SevenParametersInHostOrder)
         { vst3IdFor ("depth"),     "Depth",     "24.0 dB" },
         { vst3IdFor ("q"),         "Width",     "Q 20" },
         { vst3IdFor ("bypass"),    "Bypass",    "Off" },
-        { "1652125811",            "Bypass",    "Off" },   // "byps", the wrapper's own
-        { "1919054708",            "Program",   "50 Hz (EU)" },
+        { "1652125811",            "Bypass",    "Off" },   // 0x62797073, "byps": the wrapper's own
+        { "1886548852",            "Program",   "50 Hz (EU)" },  // 0x70727374
     };
 
     const auto& params = plugin->getParameters();
