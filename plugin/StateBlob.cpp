@@ -1,6 +1,7 @@
 #include "StateBlob.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace StateBlob
 {
@@ -21,7 +22,8 @@ enum ValueMarker : char
 
 /** Reads the stream form rule for rule as ValueTree::readFromStream and var::readFromStream do,
     through the same MemoryInputStream calls, so strings, short reads and zeros past the end come
-    out identical. It departs only where the framework would trust a count beyond the bytes. */
+    out identical. It departs only where the framework would trust a count beyond the bytes, and
+    for names its own writer could not write back. */
 class BoundedTreeReader
 {
 public:
@@ -67,9 +69,24 @@ private:
         return static_cast<int> ((sizeByte & 0x80) != 0 ? 0u - magnitude : magnitude);
     }
 
+    /** Reads a type or property name as the framework's writer will write it back. That writer
+        writes as many bytes as the decoded characters take, not the bytes the name holds, so a
+        name that is not well-formed UTF-8 would be saved without its terminating 0, and the next
+        load would run into the bytes after it. Such a name is taken in its decoded form. */
+    juce::String readName()
+    {
+        const auto name = input.readString();
+        const auto* raw = name.toRawUTF8();
+
+        if (juce::CharPointer_UTF8::getBytesRequiredFor (name.getCharPointer()) == std::strlen (raw))
+            return name;
+
+        return juce::String (name.toUTF32());
+    }
+
     juce::ValueTree readNode (int depth)
     {
-        const auto type = input.readString();
+        const auto type = readName();
 
         if (type.isEmpty())
             return {};
@@ -91,7 +108,7 @@ private:
         // empty names, which it skips.
         for (int i = 0; i < numProperties && bytesLeft(); ++i)
         {
-            const auto name = input.readString();
+            const auto name = readName();
 
             // An empty name is skipped without reading a value, as the framework does.
             if (name.isEmpty())

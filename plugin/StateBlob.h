@@ -19,6 +19,9 @@ constexpr int maxNestingDepth = 64;
     - a binary value allocates no more than the bytes that follow it;
     - past the end of the blob the framework fills an array with empty values up to its count;
       here the whole blob yields at most as many such values as it has bytes.
+    A type or property name whose bytes are not well-formed UTF-8 is taken in its decoded form,
+    which the framework's writer saves intact (the bytes themselves it would save without their
+    terminating 0, corrupting the next load).
 
     Returns an invalid tree when the bytes hold none (no bytes, an empty root type) or when the
     blob nests deeper than maxNestingDepth. */

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -99,6 +100,29 @@ Bytes bytesOf (const juce::ValueTree& tree)
     return { data, data + out.getDataSize() };
 }
 
+/** True when a type or property name of the tree does not survive the framework's own writer
+    (its bytes are not well-formed UTF-8); the reader decodes such names on purpose. */
+bool hasUnwritableName (const juce::ValueTree& tree)
+{
+    auto unwritable = [] (const juce::String& name)
+    {
+        return juce::CharPointer_UTF8::getBytesRequiredFor (name.getCharPointer()) != std::strlen (name.toRawUTF8());
+    };
+
+    if (unwritable (tree.getType().toString()))
+        return true;
+
+    for (int i = 0; i < tree.getNumProperties(); ++i)
+        if (unwritable (tree.getPropertyName (i).toString()))
+            return true;
+
+    for (const auto& child : tree)
+        if (hasUnwritableName (child))
+            return true;
+
+    return false;
+}
+
 /** Counts how many blobs were compared, so a generator that drifts into runaway blobs only is seen. */
 struct Comparison
 {
@@ -110,7 +134,7 @@ struct Comparison
     {
         const auto reference = frameworkRead (blob);
 
-        if (! reference.has_value())
+        if (! reference.has_value() || hasUnwritableName (*reference))
         {
             ++skipped;
             return;
@@ -515,4 +539,22 @@ TEST (StateBlobReader, NestingBeyondTheLimitIsRefusedNotRecursedInto)
     EXPECT_EQ (arrayDepthOf (ourRead (nestedArrays (StateBlob::maxNestingDepth - 1))["a"]), StateBlob::maxNestingDepth - 1);
     EXPECT_FALSE (ourRead (nestedArrays (StateBlob::maxNestingDepth)).isValid());
     EXPECT_FALSE (ourRead (nestedArrays (200000)).isValid());
+}
+
+TEST (StateBlobReader, NamesThatAreNotUtf8AreDecodedSoTheySurviveTheNextSave)
+{
+    // A lone lead byte (its character reads as the end of the text) and an overlong "A".
+    const auto tree = ourRead (Forge().text ("ROOT").count (2)
+                                   .text ("8\xc0").count (5).raw ({ 1, 7, 0, 0, 0 })
+                                   .text ("x").count (5).raw ({ 1, 8, 0, 0, 0 })
+                                   .count (1).text ("\xc1\x81").count (0).count (0).bytes);
+    ASSERT_TRUE (tree.isValid());
+    EXPECT_EQ (static_cast<int> (tree["8"]), 7);
+    EXPECT_EQ (static_cast<int> (tree["x"]), 8);
+    ASSERT_EQ (tree.getNumChildren(), 1);
+    EXPECT_EQ (tree.getChild (0).getType().toString(), "A");
+
+    // Saved and loaded again, it is the same tree.
+    const auto saved = bytesOf (tree);
+    EXPECT_EQ (bytesOf (ourRead (saved)), saved);
 }
