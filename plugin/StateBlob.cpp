@@ -81,7 +81,21 @@ private:
         if (juce::CharPointer_UTF8::getBytesRequiredFor (name.getCharPointer()) == std::strlen (raw))
             return name;
 
-        return juce::String (name.toUTF32());
+        // Decoded here, one character at a time: the framework's own conversion of such text
+        // (toUTF32) sizes its buffer by one count and writes by another, past the end.
+        juce::MemoryOutputStream decoded;
+
+        for (auto text = name.getCharPointer();;)
+        {
+            const auto c = text.getAndAdvance();
+
+            if (c == 0)
+                break;
+
+            decoded.appendUTF8Char (c);
+        }
+
+        return decoded.toUTF8();
     }
 
     juce::ValueTree readNode (int depth)

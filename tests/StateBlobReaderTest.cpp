@@ -557,4 +557,10 @@ TEST (StateBlobReader, NamesThatAreNotUtf8AreDecodedSoTheySurviveTheNextSave)
     // Saved and loaded again, it is the same tree.
     const auto saved = bytesOf (tree);
     EXPECT_EQ (bytesOf (ourRead (saved)), saved);
+
+    // A root type the fuzzer found: converting it with the framework's toUTF32 wrote past the
+    // end of the buffer (seen in the sanitizer build).
+    const auto found = ourRead ({ 0x50, 0x41, 0x50, 0x32, 0x52, 0xc1, 0xb2, 0x41, 0xc4, 0xba, 0xab, 0xba, 0xad, 0xec, 0x50, 0x00, 0x41 });
+    ASSERT_TRUE (found.isValid());
+    EXPECT_EQ (bytesOf (ourRead (bytesOf (found))), bytesOf (found));
 }
