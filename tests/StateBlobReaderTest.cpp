@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace
@@ -539,6 +540,27 @@ TEST (StateBlobReader, NestingBeyondTheLimitIsRefusedNotRecursedInto)
     EXPECT_EQ (arrayDepthOf (ourRead (nestedArrays (StateBlob::maxNestingDepth - 1))["a"]), StateBlob::maxNestingDepth - 1);
     EXPECT_FALSE (ourRead (nestedArrays (StateBlob::maxNestingDepth)).isValid());
     EXPECT_FALSE (ourRead (nestedArrays (200000)).isValid());
+}
+
+TEST (StateBlobReader, MoreDistinctNamesThanAnyStateHoldsAreRefused)
+{
+    auto withNames = [] (int numProperties, int repeats)
+    {
+        Forge forge;
+        forge.text ("ROOT").count (numProperties * repeats);
+
+        for (int r = 0; r < repeats; ++r)
+            for (int i = 0; i < numProperties; ++i)
+                forge.text (("n" + std::to_string (i)).c_str()).count (0);
+
+        return forge.count (0).bytes;
+    };
+
+    // The root's type is one of the names.
+    const auto most = static_cast<int> (StateBlob::maxDistinctNames) - 1;
+    EXPECT_EQ (ourRead (withNames (most, 3)).getNumProperties(), most);
+    EXPECT_FALSE (ourRead (withNames (most + 1, 1)).isValid());
+    EXPECT_FALSE (ourRead (withNames (140000, 1)).isValid());
 }
 
 TEST (StateBlobReader, NamesThatAreNotUtf8AreDecodedSoTheySurviveTheNextSave)
