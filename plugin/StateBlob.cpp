@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 
 namespace StateBlob
 {
@@ -22,8 +23,9 @@ enum ValueMarker : char
 
 /** Reads the stream form rule for rule as ValueTree::readFromStream and var::readFromStream do,
     through the same MemoryInputStream calls, so strings, short reads and zeros past the end come
-    out identical. It departs only where the framework would trust a count beyond the bytes, and
-    for names its own writer could not write back. */
+    out identical. It departs only where the framework would trust a count beyond the bytes, for
+    names its own writer could not write back, and for blobs it refuses (too deep, too many
+    names). */
 class BoundedTreeReader
 {
 public:
@@ -36,13 +38,14 @@ public:
     juce::ValueTree readRoot()
     {
         auto root = readNode (1);
-        return nestedTooDeep ? juce::ValueTree() : root;
+        return refused ? juce::ValueTree() : root;
     }
 
 private:
     juce::MemoryInputStream input;
     size_t valuesPastTheEndLeft;
-    bool nestedTooDeep = false;
+    std::unordered_set<const void*> distinctNames;   // by the address of the pooled text
+    bool refused = false;                             // nested too deep, or too many names
 
     bool bytesLeft() { return ! input.isExhausted(); }
 
@@ -81,7 +84,35 @@ private:
         if (juce::CharPointer_UTF8::getBytesRequiredFor (name.getCharPointer()) == std::strlen (raw))
             return name;
 
-        return juce::String (name.toUTF32());
+        // Decoded here, one character at a time: the framework's own conversion of such text
+        // (toUTF32) sizes its buffer by one count and writes by another, past the end.
+        juce::MemoryOutputStream decoded;
+
+        for (auto text = name.getCharPointer();;)
+        {
+            const auto c = text.getAndAdvance();
+
+            if (c == 0)
+                break;
+
+            decoded.appendUTF8Char (c);
+        }
+
+        return decoded.toUTF8();
+    }
+
+    /** Every name becomes an entry of the framework's global string pool (a sorted array) and
+        every property name is searched for among its node's properties, so the cost of names
+        grows with the square of their number. Few names are distinct in any real state. */
+    juce::Identifier identifierFor (const juce::String& name)
+    {
+        juce::Identifier identifier (name);
+        distinctNames.insert (identifier.getCharPointer().getAddress());
+
+        if (distinctNames.size() > maxDistinctNames)
+            refused = true;
+
+        return identifier;
     }
 
     juce::ValueTree readNode (int depth)
@@ -93,11 +124,14 @@ private:
 
         if (depth > maxNestingDepth)
         {
-            nestedTooDeep = true;
+            refused = true;
             return {};
         }
 
-        juce::ValueTree node { juce::Identifier (type) };
+        juce::ValueTree node { identifierFor (type) };
+
+        if (refused)
+            return {};
 
         const auto numProperties = readCompressedInt();
 
@@ -114,12 +148,13 @@ private:
             if (name.isEmpty())
                 continue;
 
+            const auto identifier = identifierFor (name);
             auto value = readValue (depth);
 
-            if (nestedTooDeep)
+            if (refused)
                 return {};
 
-            node.setProperty (juce::Identifier (name), value, nullptr);
+            node.setProperty (identifier, value, nullptr);
         }
 
         // The framework reserves room for the claimed number of children before it reads any;
@@ -130,7 +165,7 @@ private:
         {
             auto child = readNode (depth + 1);
 
-            if (nestedTooDeep)
+            if (refused)
                 return {};
 
             if (! child.isValid())
@@ -188,7 +223,7 @@ private:
     {
         if (depth > maxNestingDepth)
         {
-            nestedTooDeep = true;
+            refused = true;
             return {};
         }
 
@@ -207,7 +242,7 @@ private:
 
             auto element = readValue (depth);
 
-            if (nestedTooDeep)
+            if (refused)
                 return {};
 
             elements.add (std::move (element));

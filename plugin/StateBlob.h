@@ -9,6 +9,12 @@ namespace StateBlob
     thousand levels deep would otherwise overflow the host's stack. */
 constexpr int maxNestingDepth = 64;
 
+/** Most distinct type and property names that a saved state may have. Ours has four. The
+    framework's tree spends time on names that grows with the square of their number (a sorted
+    global pool, a linear search per property), so 140,000 distinct names in 700 KB would keep
+    the host busy for seconds. */
+constexpr size_t maxDistinctNames = 1024;
+
 /** Parses a saved state: a tree in JUCE's binary value-tree form.
 
     The result is the tree that juce::ValueTree::readFromData gives for the same bytes, cut-short
@@ -23,7 +29,7 @@ constexpr int maxNestingDepth = 64;
     which the framework's writer saves intact (the bytes themselves it would save without their
     terminating 0, corrupting the next load).
 
-    Returns an invalid tree when the bytes hold none (no bytes, an empty root type) or when the
-    blob nests deeper than maxNestingDepth. */
+    Returns an invalid tree when the bytes hold none (no bytes, an empty root type), or when the
+    blob nests deeper than maxNestingDepth or holds more than maxDistinctNames names. */
 juce::ValueTree read (const void* data, int sizeInBytes);
 } // namespace StateBlob

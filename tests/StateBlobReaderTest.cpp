@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace
@@ -541,6 +542,27 @@ TEST (StateBlobReader, NestingBeyondTheLimitIsRefusedNotRecursedInto)
     EXPECT_FALSE (ourRead (nestedArrays (200000)).isValid());
 }
 
+TEST (StateBlobReader, MoreDistinctNamesThanAnyStateHoldsAreRefused)
+{
+    auto withNames = [] (int numProperties, int repeats)
+    {
+        Forge forge;
+        forge.text ("ROOT").count (numProperties * repeats);
+
+        for (int r = 0; r < repeats; ++r)
+            for (int i = 0; i < numProperties; ++i)
+                forge.text (("n" + std::to_string (i)).c_str()).count (0);
+
+        return forge.count (0).bytes;
+    };
+
+    // The root's type is one of the names.
+    const auto most = static_cast<int> (StateBlob::maxDistinctNames) - 1;
+    EXPECT_EQ (ourRead (withNames (most, 3)).getNumProperties(), most);
+    EXPECT_FALSE (ourRead (withNames (most + 1, 1)).isValid());
+    EXPECT_FALSE (ourRead (withNames (140000, 1)).isValid());
+}
+
 TEST (StateBlobReader, NamesThatAreNotUtf8AreDecodedSoTheySurviveTheNextSave)
 {
     // A lone lead byte (its character reads as the end of the text) and an overlong "A".
@@ -557,4 +579,10 @@ TEST (StateBlobReader, NamesThatAreNotUtf8AreDecodedSoTheySurviveTheNextSave)
     // Saved and loaded again, it is the same tree.
     const auto saved = bytesOf (tree);
     EXPECT_EQ (bytesOf (ourRead (saved)), saved);
+
+    // A root type the fuzzer found: converting it with the framework's toUTF32 wrote past the
+    // end of the buffer (seen in the sanitizer build).
+    const auto found = ourRead ({ 0x50, 0x41, 0x50, 0x32, 0x52, 0xc1, 0xb2, 0x41, 0xc4, 0xba, 0xab, 0xba, 0xad, 0xec, 0x50, 0x00, 0x41 });
+    ASSERT_TRUE (found.isValid());
+    EXPECT_EQ (bytesOf (ourRead (bytesOf (found))), bytesOf (found));
 }
