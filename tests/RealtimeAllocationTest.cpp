@@ -28,6 +28,8 @@
  #define ZEL_UNDER_SANITIZER 0
 #endif
 
+#if ! ZEL_UNDER_SANITIZER
+
 namespace
 {
 thread_local bool countingOnThisThread = false;
@@ -41,7 +43,6 @@ struct CountAllocationsHere
 };
 } // namespace
 
-#if ! ZEL_UNDER_SANITIZER
 namespace
 {
 void noteAllocation() noexcept
@@ -124,7 +125,6 @@ void* realloc (void* block, std::size_t size) noexcept
 }
 }
 #endif
-#endif // ! ZEL_UNDER_SANITIZER
 
 #ifndef ZEL_COUNT_MALLOC
  #define ZEL_COUNT_MALLOC 0
@@ -137,15 +137,8 @@ namespace
 void* volatile keepAlive = nullptr;
 } // namespace
 
-#if ZEL_UNDER_SANITIZER
- #define ZEL_SKIP_WITHOUT_COUNTER() GTEST_SKIP() << "a sanitizer owns the allocator in this build"
-#else
- #define ZEL_SKIP_WITHOUT_COUNTER()
-#endif
-
 TEST (RealtimeSafety, TheAllocationCounterSeesAllocations)
 {
-    ZEL_SKIP_WITHOUT_COUNTER();
     allocationCount = 0;
 
     {
@@ -171,8 +164,6 @@ TEST (RealtimeSafety, TheAllocationCounterSeesAllocations)
 
 TEST (RealtimeSafety, ProcessBlockAllocatesNothing)
 {
-    ZEL_SKIP_WITHOUT_COUNTER();
-
     for (const auto numChannels : { 1, 2 })
     {
         MulvoProcessor processor;
@@ -233,3 +224,9 @@ TEST (RealtimeSafety, ProcessBlockAllocatesNothing)
         EXPECT_EQ (allocationCount.load(), 0) << numChannels << " channels";
     }
 }
+#else
+TEST (RealtimeSafety, AllocationsAreCountedOutsideSanitizerBuilds)
+{
+    GTEST_SKIP() << "a sanitizer owns the allocator in this build";
+}
+#endif
