@@ -196,10 +196,19 @@ juce::StringArray parameterIdsInCodePointOrder (const juce::AudioProcessor& proc
 
     A value that is not a number (a forged NaN, or text such as "nan") counts as missing: the
     parameter gets its default. The tree's range snapping lets NaN through, and the filter design
-    would then fill the host's buffers with NaN. */
+    would then fill the host's buffers with NaN.
+
+    An "id" that is a NaN double names no parameter and is dropped. */
 void prepareLoadedState (juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters)
 {
     static const juce::Identifier idKey { "id" }, valueKey { "value" }, childType { "PARAM" };
+
+    // The parameter tree reads every child's "id" as text, and the framework's text of a NaN
+    // double is undefined behaviour (it casts NaN to int). No parameter is named by NaN, so such
+    // an "id" is dropped.
+    for (auto child : state)
+        if (const auto* id = child.getPropertyPointer (idKey); id != nullptr && id->isDouble() && std::isnan (static_cast<double> (*id)))
+            child.removeProperty (idKey, nullptr);
 
     for (const auto& id : parameterIdsInCodePointOrder (parameters.processor))
     {

@@ -239,6 +239,8 @@ TEST (StatePersistence, EveryKindOfBlobEndsInItsDocumentedOutcome)
           editChild (full, "freq", [] (auto& c) { c.setProperty ("value", std::nan (""), nullptr); }), { 50.0, saved.harmonics, saved.depth, saved.q, saved.bypass } },
         { "q as the text \"nan\": taken as missing",
           editChild (full, "q", [] (auto& c) { c.setProperty ("value", "nan", nullptr); }), { saved.freq, saved.harmonics, saved.depth, 20.0, saved.bypass } },
+        { "the bypass child's id is a NaN double: it names nothing",
+          editChild (full, "bypass", [] (auto& c) { c.setProperty ("id", std::nan (""), nullptr); }), { saved.freq, saved.harmonics, saved.depth, saved.q, before.bypass } },
         { "the last child claims two billion properties",
           [&] { auto b = full; const auto at = offsetOf (full, std::string ("PARAM\0\x01\x02id\0\x01\x03\x05q", 15)) + 6;
                 b[at] = 4; b[at + 1] = 0xff; b.insert (b.begin() + static_cast<std::ptrdiff_t> (at) + 2, { 0xff, 0xff, 0x7f }); return b; }(), saved },
