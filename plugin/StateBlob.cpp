@@ -115,6 +115,31 @@ private:
         return identifier;
     }
 
+    static bool holdsEmptyBinary (const juce::var& value)
+    {
+        if (const auto* block = value.getBinaryData())
+            return block->isEmpty();
+
+        if (const auto* elements = value.getArray())
+            for (const auto& element : *elements)
+                if (holdsEmptyBinary (element))
+                    return true;
+
+        return false;
+    }
+
+    /** A repeated name makes the framework compare the new value with the one it replaces, and
+        comparing two empty binary values is undefined behaviour there (memcmp with null
+        pointers). When both hold one, the old value is first replaced by an empty value, which
+        compares nothing; the new value then takes the same place. */
+    static void replaceWithoutComparingEmptyBinaries (juce::ValueTree& node, const juce::Identifier& name, const juce::var& newValue)
+    {
+        const auto* oldValue = node.getPropertyPointer (name);
+
+        if (oldValue != nullptr && holdsEmptyBinary (*oldValue) && holdsEmptyBinary (newValue))
+            node.setProperty (name, juce::var(), nullptr);
+    }
+
     juce::ValueTree readNode (int depth)
     {
         const auto type = readName();
@@ -154,6 +179,7 @@ private:
             if (refused)
                 return {};
 
+            replaceWithoutComparingEmptyBinaries (node, identifier, value);
             node.setProperty (identifier, value, nullptr);
         }
 

@@ -25,6 +25,9 @@ constexpr size_t maxDistinctNames = 1024;
     - a binary value allocates no more than the bytes that follow it;
     - past the end of the blob the framework fills an array with empty values up to its count;
       here the whole blob yields at most as many such values as it has bytes.
+    When a name repeats within a node and both its values hold an empty binary, the later value
+    replaces the earlier one without the framework's comparison (which is undefined behaviour for
+    two empty binaries); the framework keeps the earlier one when it finds them equal.
     A type or property name whose bytes are not well-formed UTF-8 is taken in its decoded form,
     which the framework's writer saves intact (the bytes themselves it would save without their
     terminating 0, corrupting the next load).

@@ -563,6 +563,29 @@ TEST (StateBlobReader, MoreDistinctNamesThanAnyStateHoldsAreRefused)
     EXPECT_FALSE (ourRead (withNames (140000, 1)).isValid());
 }
 
+TEST (StateBlobReader, ARepeatedNameWithEmptyBinariesTakesTheLaterValueInPlace)
+{
+    // The framework compares each value with the one it replaces, with memcmp on null pointers
+    // for two empty binaries (the sanitizer build aborts on it), also inside arrays.
+    auto emptyBinary = [] (Forge& f) { f.count (1).raw ({ 8 }); };
+    auto arrayOfEmptyBinary = [&] (Forge& f) { f.count (1).raw ({ 7 }).count (1); emptyBinary (f); };
+
+    Forge forge;
+    forge.text ("ROOT").count (5);
+    forge.text ("a"); emptyBinary (forge);
+    forge.text ("b").count (5).raw ({ 1, 2, 0, 0, 0 });
+    forge.text ("a"); emptyBinary (forge);
+    forge.text ("a"); arrayOfEmptyBinary (forge);
+    forge.text ("a"); arrayOfEmptyBinary (forge);
+    const auto tree = ourRead (forge.count (0).bytes);
+
+    ASSERT_EQ (tree.getNumProperties(), 2);
+    EXPECT_EQ (tree.getPropertyName (0).toString(), "a");
+    ASSERT_TRUE (tree["a"].isArray());
+    ASSERT_NE (tree["a"][0].getBinaryData(), nullptr);
+    EXPECT_TRUE (tree["a"][0].getBinaryData()->isEmpty());
+}
+
 TEST (StateBlobReader, NamesThatAreNotUtf8AreDecodedSoTheySurviveTheNextSave)
 {
     // A lone lead byte (its character reads as the end of the text) and an overlong "A".
