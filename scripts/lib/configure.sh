@@ -20,4 +20,15 @@ show_plugin_working() {
     local dir="$1" bundle="$2"
     say "what a host reads from the bundle's moduleinfo.json:"
     grep -E '"(Name|Vendor|Version|CID|Category)"' "$bundle/Contents/Resources/moduleinfo.json" | sed 's/^ */    /' >&2
+
+    # The main job, through the same bundle a DAW would load: clean a hummy recording.
+    local host="$dir/tools/mulvo-host/mulvo-host" demo="$dir/demo"
+    mkdir -p "$demo"
+    say "making a test recording with mains hum on it:"
+    "$host" generate "$demo/hummy.wav" --seconds 10
+    say "cleaning it with the installed plug-in:"
+    "$host" render "$demo/hummy.wav" "$demo/cleaned.wav" --bundle "$bundle"
+    say "measuring the plug-in's response:"
+    "$host" plot "$demo/response.png" --bundle "$bundle" | tail -n 1
+    say "cleaned recording: $demo/cleaned.wav; response plot: $demo/response.png"
 }

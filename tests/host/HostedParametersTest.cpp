@@ -63,3 +63,51 @@ TEST (HostedPlugin, FixedAnswersOfAnInstance)
     EXPECT_FALSE (plugin->supportsDoublePrecisionProcessing());
     EXPECT_TRUE (plugin->hasEditor());
 }
+
+TEST (HostedPlugin, ProgramParameterSelectsTheFactoryPrograms)
+{
+    auto plugin = loadHostedPlugin();
+    ASSERT_NE (plugin, nullptr);
+
+    // JUCE's hosting lists programs only through the parameter flagged as program change.
+    const juce::StringArray names { "50 Hz (EU)", "60 Hz (US)", "Strong 50 Hz", "Gentle 60 Hz", "Buzz Kill" };
+    ASSERT_EQ (plugin->getNumPrograms(), names.size());
+
+    for (int i = 0; i < names.size(); ++i)
+        EXPECT_EQ (plugin->getProgramName (i), names[i]);
+
+    auto* program = plugin->getParameters()[6];
+    auto* harmonics = plugin->getParameters()[1];
+    program->setValueNotifyingHost (2.0f / 4.0f);
+
+    EXPECT_EQ (plugin->getCurrentProgram(), 2);
+    EXPECT_EQ (program->getCurrentValueAsText(), "Strong 50 Hz");
+    EXPECT_EQ (harmonics->getCurrentValueAsText(), "6");
+}
+
+TEST (HostedPlugin, MonoAndStereoLayoutsAcceptedMixedOnesRefused)
+{
+    auto plugin = loadHostedPlugin();
+    ASSERT_NE (plugin, nullptr);
+
+    const auto mono = juce::AudioChannelSet::mono();
+    const auto stereo = juce::AudioChannelSet::stereo();
+
+    struct Case { juce::AudioChannelSet in, out; bool accepted; };
+    const Case cases[] = {
+        { mono,   mono,   true },
+        { stereo, stereo, true },
+        { mono,   stereo, false },
+        { stereo, mono,   false },
+        { juce::AudioChannelSet::createLCR(), juce::AudioChannelSet::createLCR(), false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ((c.in.getDescription() + " in, " + c.out.getDescription() + " out").toStdString());
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (c.in);
+        layout.outputBuses.add (c.out);
+        EXPECT_EQ (plugin->checkBusesLayoutSupported (layout), c.accepted);
+    }
+}

@@ -1,0 +1,144 @@
+#include "Commands.h"
+
+#include "EffectSession.h"
+#include "HostView.h"
+#include "Interruption.h"
+#include "Jobs.h"
+#include "PluginBundle.h"
+#include "ProgressBar.h"
+#include "TestSignal.h"
+#include "ToolError.h"
+#include "WavOutput.h"
+
+namespace
+{
+juce::File fileArgument (const juce::String& path)
+{
+    return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+}
+
+juce::File bundleOf (const Invocation& invocation)
+{
+    return invocation.bundle == juce::File() ? PluginBundle::defaultBundle() : invocation.bundle;
+}
+
+void print (std::ostream& out, const juce::String& label, const juce::StringArray& lines)
+{
+    for (int i = 0; i < lines.size(); ++i)
+        out << (i == 0 ? label.paddedRight (' ', 10) : juce::String::repeatedString (" ", 10)) << lines[i] << "\n";
+}
+
+juce::String describeAudio (int numChannels, double sampleRate, const juce::String& encoding)
+{
+    return juce::String (numChannels == 1 ? "mono" : "stereo") + ", " + juce::String (juce::roundToInt (sampleRate))
+         + " Hz, " + encoding;
+}
+
+int runRender (const Invocation& invocation, std::ostream& out, bool writeOutput)
+{
+    const auto bundle = bundleOf (invocation);
+
+    RenderJob job;
+    job.input = fileArgument (invocation.files[0]);
+    job.output = writeOutput ? fileArgument (invocation.files[1]) : juce::File();
+    job.settings = invocation.settings;
+    job.blockSize = invocation.blockSize;
+    job.plugin = PluginBundle::describe (bundle);
+
+    ProgressBar progress (writeOutput ? "cleaning" : "measuring");
+    job.progress = [&progress] (double fraction) { progress.update (fraction); };
+
+    const auto result = render (job);
+    progress.update (1.0);
+    const auto& input = result.input;
+
+    out << "input     " << invocation.files[0] << ": "
+        << describeAudio (input.numChannels, input.sampleRate, input.describeEncoding())
+        << ", " << juce::String (static_cast<double> (input.numFrames) / input.sampleRate, 2) << " s\n";
+    out << "plug-in   " << job.plugin.name << " " << job.plugin.version << " from " << bundle.getFullPathName() << "\n";
+    print (out, "settings", result.settings);
+    out << "blocks    " << invocation.blockSize << " samples\n";
+
+    if (writeOutput)
+        out << "output    " << invocation.files[1] << ": "
+            << (result.outputBits == 32 ? juce::String ("32-bit float") : juce::String (result.outputBits) + "-bit integer") << "\n";
+
+    out << "\n" << result.hum.format().joinIntoString ("\n") << "\n";
+    return ExitCode::ok;
+}
+
+int runPlot (const Invocation& invocation, std::ostream& out)
+{
+    const auto bundle = bundleOf (invocation);
+
+    PlotJob job;
+    job.output = fileArgument (invocation.files[0]);
+    job.plugin = PluginBundle::describe (bundle);
+    job.settings = invocation.settings;
+    job.sampleRate = invocation.sampleRate;
+
+    const auto result = plot (job);
+
+    out << "plug-in   " << job.plugin.name << " " << job.plugin.version << " from " << bundle.getFullPathName() << "\n";
+    print (out, "settings", result.settings);
+
+    juce::StringArray cuts;
+
+    for (const auto& [hz, db] : result.cuts)
+        cuts.add (juce::String (hz, 1) + " Hz: " + juce::String (db, 1) + " dB");
+
+    if (! cuts.isEmpty())
+        print (out, "measured", cuts);
+
+    out << "plot      " << invocation.files[0] << " (" << juce::roundToInt (invocation.sampleRate) << " Hz)\n";
+    return ExitCode::ok;
+}
+
+int runInfo (const Invocation& invocation, std::ostream& out)
+{
+    const auto bundle = bundleOf (invocation);
+    const auto description = PluginBundle::describe (bundle);
+    auto plugin = PluginBundle::instantiate (description, 48000.0, 512);
+
+    out << HostView::describeInstance (*plugin, bundle).joinIntoString ("\n") << "\n";
+    return ExitCode::ok;
+}
+
+int runGenerate (const Invocation& invocation, std::ostream& out)
+{
+    HummyRecording recording;
+    recording.sampleRate = invocation.sampleRate;
+    recording.numChannels = invocation.channels;
+    recording.seconds = invocation.seconds;
+    recording.mainsFrequency = invocation.mainsFrequency;
+
+    const auto audio = recording.make();
+    Interruption::throwIfRequested();
+    WavOutput output (fileArgument (invocation.files[0]), recording.sampleRate, recording.numChannels, invocation.bits);
+    output.write (audio, audio.getNumSamples());
+    output.commit();
+
+    out << "wrote     " << invocation.files[0] << ": "
+        << describeAudio (recording.numChannels, recording.sampleRate,
+                          invocation.bits == 32 ? juce::String ("32-bit float") : juce::String (invocation.bits) + "-bit integer")
+        << ", " << juce::String (recording.seconds, 2) << " s\n"
+        << "          noise at " << HummyRecording::noiseLevel << " dB RMS, hum at " << recording.mainsFrequency
+        << " Hz (" << HummyRecording::humLevels[0] << " dB) and 7 harmonics, a 1 kHz tone at "
+        << HummyRecording::toneLevel << " dB\n";
+    return ExitCode::ok;
+}
+} // namespace
+
+int runCommand (const Invocation& invocation, std::ostream& out)
+{
+    const auto& command = invocation.command;
+
+    if (command == "render")     return runRender (invocation, out, true);
+    if (command == "report")     return runRender (invocation, out, false);
+    if (command == "plot")       return runPlot (invocation, out);
+    if (command == "info")       return runInfo (invocation, out);
+    if (command == "generate")   return runGenerate (invocation, out);
+
+    out << CommandLine::helpText();
+    return ExitCode::ok;
+}

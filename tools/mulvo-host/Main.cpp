@@ -1,0 +1,35 @@
+#include "Commands.h"
+#include "Interruption.h"
+#include "ToolError.h"
+
+#include <juce_events/juce_events.h>
+
+#include <iostream>
+
+int main (int argc, char* argv[])
+{
+    // Hosting needs a message thread; this one is it, and the jobs run on it.
+    juce::ScopedJuceInitialiser_GUI juce;
+    Interruption::install();
+
+    juce::StringArray arguments;
+
+    for (int i = 1; i < argc; ++i)
+        arguments.add (juce::String::fromUTF8 (argv[i]));
+
+    try
+    {
+        return runCommand (CommandLine::parse (arguments), std::cout);
+    }
+    catch (const ToolError& error)
+    {
+        std::cout.flush();
+        std::cerr << "mulvo-host: " << error.what() << std::endl;
+        return error.getExitCode();
+    }
+    catch (const std::exception& error)
+    {
+        std::cerr << "mulvo-host: failed: " << error.what() << std::endl;
+        return ExitCode::processingFailed;
+    }
+}
