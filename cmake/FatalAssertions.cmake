@@ -8,4 +8,7 @@ if(ZEL_FATAL_ASSERTIONS)
     add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${CMAKE_CURRENT_LIST_DIR}/FatalAssertions.h>")
     # Names of our own and JUCE's functions in the backtrace.
     add_link_options("$<$<CXX_COMPILER_ID:GNU,Clang>:-rdynamic>")
+    # A Debug JUCE also prints its version on stderr at start-up; the command-line host's tests
+    # hold stderr to what the tool itself writes.
+    add_compile_definitions(JUCE_DISABLE_JUCE_VERSION_PRINTING=1)
 endif()
