@@ -14,6 +14,22 @@ constexpr double guardRatio = 0.45;
 /** Where a stage above the guard is parked: a unity section there passes every sample unchanged. */
 constexpr double parkingFrequency = 1000.0;
 
+/** How many stages run for a raw "harmonics" value: rounded half up, the sum taken in float as
+    the parameter is one, and held to 1 to 8. The parameter itself only holds whole numbers; a
+    host that writes a fraction (or anything else) still gets a count the bank has. */
+inline int stageCount (float rawHarmonics) noexcept
+{
+    const auto rounded = rawHarmonics + 0.5f;
+
+    if (! (rounded >= 2.0f))
+        return 1;
+
+    if (rounded >= 8.0f)
+        return 8;
+
+    return static_cast<int> (rounded);
+}
+
 /** Linear amplitude of a cut of depthDb decibels: 10^(depth / -40), below 1 for a cut. */
 inline double cutAmplitude (double depthDb) noexcept
 {
@@ -34,5 +50,14 @@ inline void designPeak (Biquad& section, double frequencyHz, double sampleRate, 
     section.b2 = (1.0 - alpha * A) / a0;
     section.a1 = cosTerm;
     section.a2 = (1.0 - alpha / A) / a0;
+}
+
+inline void copyCoefficients (const Biquad& from, Biquad& to) noexcept
+{
+    to.b0 = from.b0;
+    to.b1 = from.b1;
+    to.b2 = from.b2;
+    to.a1 = from.a1;
+    to.a2 = from.a2;
 }
 } // namespace HumFilterDesign

@@ -1,6 +1,8 @@
 #include "PluginProcessor.h"
 
+#include "CascadeKernel.h"
 #include "HumFilterDesign.h"
+#include "MeasurePeak.h"
 #include "Params.h"
 #include "PluginEditor.h"
 #include "Presets.h"
@@ -48,16 +50,17 @@ void MulvoProcessor::updateCoefficients() noexcept
     using namespace HumFilterDesign;
 
     const auto f0 = static_cast<double> (freqParam->load());
-    const auto h = harmonicsParam->load();
+    const auto harmonics = harmonicsParam->load();
     const auto depth = static_cast<double> (depthParam->load());
     const auto q = static_cast<double> (qParam->load());
 
-    // The parameter only holds whole numbers; round half up in case a host hands us a fraction.
-    activeStages = juce::jlimit (1, maxStages, static_cast<int> (h + 0.5f));
+    activeStages = stageCount (harmonics);
 
     const auto A = cutAmplitude (depth);
     const auto guard = guardRatio * currentSampleRate;
 
+    // Only the active stages are designed: the others keep their coefficients and their frozen
+    // state, and any block that runs them again designs them first.
     for (int s = 0; s < activeStages; ++s)
     {
         const auto fk = static_cast<double> (s + 1) * f0;
@@ -68,11 +71,7 @@ void MulvoProcessor::updateCoefficients() noexcept
         else
             designPeak (stage[0], parkingFrequency, currentSampleRate, 1.0, q);
 
-        stage[1].b0 = stage[0].b0;
-        stage[1].b1 = stage[0].b1;
-        stage[1].b2 = stage[0].b2;
-        stage[1].a1 = stage[0].a1;
-        stage[1].a2 = stage[0].a2;
+        copyCoefficients (stage[0], stage[1]);
     }
 }
 
@@ -82,22 +81,14 @@ void MulvoProcessor::runFilters (juce::AudioBuffer<float>& buffer) noexcept
     auto* const* channels = buffer.getArrayOfWritePointers();
     const auto nc = juce::jmin (getTotalNumOutputChannels(), static_cast<int> (numChannels), buffer.getNumChannels());
 
-    for (int i = 0; i < numSamples; ++i)
-    {
-        for (int c = 0; c < nc; ++c)
-        {
-            auto x = channels[c][i];
-
-            for (int s = 0; s < activeStages; ++s)
-                x = filters[static_cast<size_t> (s)][static_cast<size_t> (c)].processSample (x);
-
-            channels[c][i] = x;
-        }
-    }
+    if (numSamples >= 1 && nc >= 1)
+        runCascade (filters, activeStages, channels, nc, numSamples);
 }
 
 void MulvoProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    // Flush-to-zero for the call: a decaying recursive state would otherwise crawl through
+    // denormals, at many times the cost of a normal number.
     juce::ScopedNoDenormals noDenormals;
 
     const auto numSamples = buffer.getNumSamples();
@@ -105,12 +96,12 @@ void MulvoProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
     for (auto ch = getTotalNumInputChannels(); ch < juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels()); ++ch)
         buffer.clear (ch, 0, numSamples);
 
-    const auto inputPeak = buffer.getMagnitude (0, numSamples);
+    const auto inputPeak = measurePeak (buffer);
     meterLevels.inputPeak.store (inputPeak, std::memory_order_relaxed);
 
     // While bypassed the bank is frozen: no design, no run, no reset, so switching back
     // resumes from exactly where the filters were.
-    if (bypassParam->load() >= 0.5f)
+    if (! (bypassParam->load() < 0.5f))
     {
         meterLevels.outputPeak.store (inputPeak, std::memory_order_relaxed);
         return;
@@ -119,7 +110,7 @@ void MulvoProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
     updateCoefficients();
     runFilters (buffer);
 
-    meterLevels.outputPeak.store (buffer.getMagnitude (0, numSamples), std::memory_order_relaxed);
+    meterLevels.outputPeak.store (measurePeak (buffer), std::memory_order_relaxed);
 }
 
 //==============================================================================

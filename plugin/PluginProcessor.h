@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Biquad.h"
+#include "FilterBank.h"
 #include "MeterLevels.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -12,8 +12,8 @@
 class MulvoProcessor : public juce::AudioProcessor
 {
 public:
-    static constexpr int maxStages = 8;
-    static constexpr int maxFilterChannels = 2;
+    static constexpr int maxStages = FilterBankSize::stages;
+    static constexpr int maxFilterChannels = FilterBankSize::channels;
 
     MulvoProcessor();
     ~MulvoProcessor() override;
@@ -55,7 +55,7 @@ private:
 
     double currentSampleRate = 48000.0;
     size_t numChannels = 2;
-    std::array<std::array<Biquad, maxFilterChannels>, maxStages> filters {};
+    FilterBank filters {};
     int activeStages = 4;
 
 public:
@@ -67,6 +67,8 @@ private:
     void resetFilters() noexcept;
     void updateCoefficients() noexcept;
     void runFilters (juce::AudioBuffer<float>&) noexcept;
+
+    friend struct MulvoProcessorTestPeer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MulvoProcessor)
 };

@@ -1,0 +1,212 @@
+#include "MulvoProcessorTestPeer.h"
+#include "ProcessorAudio.h"
+#include "ReferenceHumFilter.h"
+#include "plugin/CascadeKernel.h"
+#include "plugin/HumFilterDesign.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <iterator>
+#include <random>
+
+using namespace ProcessorAudio;
+
+namespace
+{
+template <typename T>
+bool sameBits (const T& a, const T& b)
+{
+    return std::memcmp (&a, &b, sizeof (T)) == 0;
+}
+
+/** Audio that exercises the arithmetic: hum with noise at any level, silence, lone impulses,
+    values deep in the denormal range and overloads. */
+void fillBlock (Channels& audio, int numSamples, std::mt19937& rng, double sampleRate)
+{
+    std::uniform_real_distribution<float> unit (-1.0f, 1.0f);
+    std::uniform_real_distribution<float> decades (-6.0f, 0.6f);
+    const auto kind = rng() % 6;
+    const auto level = std::pow (10.0f, decades (rng));
+    const auto hum = 50.0 * static_cast<double> (1 + rng() % 8);
+
+    for (auto& channel : audio)
+    {
+        channel.assign (static_cast<size_t> (numSamples), 0.0f);
+
+        for (size_t i = 0; i < channel.size(); ++i)
+        {
+            switch (kind)
+            {
+                case 0: channel[i] = level * unit (rng); break;
+                case 1: channel[i] = level * static_cast<float> (std::sin (6.283185307179586 * hum * static_cast<double> (i) / sampleRate)) + 0.01f * level * unit (rng); break;
+                case 2: break;
+                case 3: channel[i] = (i % 97 == 0) ? level : 0.0f; break;
+                case 4: channel[i] = 1.0e-40f * unit (rng); break;
+                default: channel[i] = 4.0f * unit (rng); break;
+            }
+        }
+    }
+}
+
+/** Settings a host or an automation lane could leave between two blocks, including raw
+    harmonics values between the parameter's steps. */
+void changeSomeSettings (ReferenceHumFilter::Settings& settings, std::mt19937& rng)
+{
+    std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+    const auto sometimes = [&] { return unit (rng) < 0.3f; };
+
+    if (sometimes()) settings.freq = 45.0f + 20.0f * unit (rng);
+    if (sometimes()) settings.depth = 3.0f + 45.0f * unit (rng);
+    if (sometimes()) settings.q = 5.0f + 35.0f * unit (rng);
+    if (sometimes()) settings.harmonics = unit (rng) < 0.7f ? static_cast<float> (1 + rng() % 8) : 9.0f * unit (rng);
+    if (unit (rng) < 0.1f) settings.bypass = settings.bypass < 0.5f ? 1.0f : 0.0f;
+}
+
+void apply (MulvoProcessor& processor, const ReferenceHumFilter::Settings& settings)
+{
+    setRaw (processor, "freq", settings.freq);
+    setRaw (processor, "harmonics", settings.harmonics);
+    setRaw (processor, "depth", settings.depth);
+    setRaw (processor, "q", settings.q);
+    setRaw (processor, "bypass", settings.bypass);
+}
+} // namespace
+
+//==============================================================================
+class FilterExactness : public testing::TestWithParam<int>
+{
+};
+
+TEST_P (FilterExactness, ProcessorMatchesThePlainFormulasBitForBit)
+{
+    const auto numChannels = GetParam();
+    const double sampleRates[] { 48000.0, 44100.0, 96000.0, 192000.0, 22050.0, 8000.0, 1000.0, 800.0 };
+    const int blockSizes[] { 0, 1, 2, 3, 4, 5, 7, 31, 32, 255, 256, 257, 511, 512, 513, 1024, 1500 };
+
+    MulvoProcessor processor;
+    ReferenceHumFilter reference;
+    ReferenceHumFilter::Settings settings;
+    std::mt19937 rng (static_cast<unsigned> (1234 + numChannels));
+    std::array<int, 9> blocksPerStageCount {};
+
+    auto sampleRate = 48000.0;
+    prepare (processor, sampleRate, numChannels);
+    reference.prepare (sampleRate, numChannels);
+
+    Channels audio (static_cast<size_t> (numChannels));
+    juce::MidiBuffer midi;
+
+    for (int block = 0; block < 1500; ++block)
+    {
+        if (rng() % 40 == 0)
+        {
+            sampleRate = sampleRates[rng() % std::size (sampleRates)];
+            processor.prepareToPlay (sampleRate, 512);
+            reference.prepare (sampleRate, numChannels);
+        }
+
+        changeSomeSettings (settings, rng);
+        apply (processor, settings);
+
+        const auto numSamples = blockSizes[rng() % std::size (blockSizes)];
+        fillBlock (audio, numSamples, rng, sampleRate);
+        auto expected = audio;
+
+        float* pointers[2] {};
+        float* expectedPointers[2] {};
+
+        for (size_t c = 0; c < audio.size(); ++c)
+        {
+            pointers[c] = audio[c].data();
+            expectedPointers[c] = expected[c].data();
+        }
+
+        juce::AudioBuffer<float> buffer (pointers, numChannels, numSamples);
+        processor.processBlock (buffer, midi);
+        const auto [inputPeak, outputPeak] = reference.process (expectedPointers, numChannels, numSamples, settings);
+
+        if (settings.bypass < 0.5f)
+            ++blocksPerStageCount[static_cast<size_t> (reference.activeStages)];
+
+        for (size_t c = 0; c < audio.size(); ++c)
+            ASSERT_TRUE (bitIdentical (audio[c], expected[c])) << "block " << block << ", channel " << c << ", "
+                                                                << numSamples << " samples at " << sampleRate << " Hz";
+
+        ASSERT_TRUE (sameBits (processor.meterLevels.inputPeak.load(), inputPeak)) << "block " << block;
+        ASSERT_TRUE (sameBits (processor.meterLevels.outputPeak.load(), outputPeak)) << "block " << block;
+    }
+
+    // Every section ends where the formulas leave it, frozen stages and unused channels included.
+    const auto& bank = MulvoProcessorTestPeer::filters (processor);
+
+    for (size_t s = 0; s < 8; ++s)
+    {
+        for (size_t c = 0; c < 2; ++c)
+        {
+            const auto& ours = bank[s][c];
+            const auto& theirs = reference.sections[s][c];
+            EXPECT_TRUE (sameBits (ours.z1, theirs.z1) && sameBits (ours.z2, theirs.z2)) << "stage " << s << " channel " << c;
+            EXPECT_TRUE (sameBits (ours.b0, theirs.b0) && sameBits (ours.b1, theirs.b1) && sameBits (ours.b2, theirs.b2)
+                         && sameBits (ours.a1, theirs.a1) && sameBits (ours.a2, theirs.a2))
+                << "stage " << s << " channel " << c;
+        }
+    }
+
+    // The random walk must have run every stage count, or it proved less than it claims.
+    for (size_t stages = 1; stages <= 8; ++stages)
+        EXPECT_GT (blocksPerStageCount[stages], 20) << stages << " stages";
+}
+
+INSTANTIATE_TEST_SUITE_P (MonoAndStereo, FilterExactness, testing::Values (1, 2),
+                          [] (const testing::TestParamInfo<int>& channels) { return channels.param == 1 ? "Mono" : "Stereo"; });
+
+//==============================================================================
+TEST (CascadeKernel, VectorisedAndPortableAgreeOnEveryStageCountAndLayout)
+{
+    // The plug-in ships one of the two paths per machine; both must give the plain loop's bits.
+    std::mt19937 rng (99);
+    std::uniform_real_distribution<double> unit (0.0, 1.0);
+    const int lengths[] { 1, 2, 3, 4, 5, 255, 256, 257, 700 };
+
+    for (int numStages = 1; numStages <= 8; ++numStages)
+    {
+        for (int numChannels = 1; numChannels <= 2; ++numChannels)
+        {
+            for (auto numSamples : lengths)
+            {
+                FilterBank bank {};
+
+                for (size_t s = 0; s < 8; ++s)
+                {
+                    HumFilterDesign::designPeak (bank[s][0], 40.0 + 500.0 * unit (rng), 44100.0, 0.1 + 0.8 * unit (rng), 5.0 + 35.0 * unit (rng));
+                    HumFilterDesign::copyCoefficients (bank[s][0], bank[s][1]);
+
+                    for (auto& section : bank[s])
+                    {
+                        section.z1 = unit (rng) - 0.5;
+                        section.z2 = unit (rng) - 0.5;
+                    }
+                }
+
+                auto vectorisedBank = bank;
+                auto vectorised = noise (numChannels, numSamples, rng());
+                auto portable = vectorised;
+                float* vectorisedPointers[2] { vectorised[0].data(), vectorised.back().data() };
+                float* portablePointers[2] { portable[0].data(), portable.back().data() };
+
+                {
+                    juce::ScopedNoDenormals noDenormals;
+                    runCascade (vectorisedBank, numStages, vectorisedPointers, numChannels, numSamples);
+                    runCascadePortable (bank, numStages, portablePointers, numChannels, numSamples);
+                }
+
+                for (size_t c = 0; c < vectorised.size(); ++c)
+                    EXPECT_TRUE (bitIdentical (vectorised[c], portable[c])) << numStages << " stages, " << numChannels << " channels, " << numSamples << " samples";
+
+                EXPECT_TRUE (sameBits (vectorisedBank, bank)) << numStages << " stages, " << numChannels << " channels, " << numSamples << " samples";
+            }
+        }
+    }
+}
