@@ -4,6 +4,7 @@
 #include "plugin/PluginProcessor.h"
 
 #include <array>
+#include <functional>
 
 namespace
 {
@@ -35,7 +36,7 @@ MessageThreadStorm::~MessageThreadStorm()
 void MessageThreadStorm::step()
 {
     using Action = void (MessageThreadStorm::*)();
-    static constexpr std::array<Action, 11> actions {
+    static constexpr std::array<Action, 12> actions {
         &MessageThreadStorm::selectProgram,
         &MessageThreadStorm::saveState,
         &MessageThreadStorm::loadSavedState,
@@ -46,6 +47,7 @@ void MessageThreadStorm::step()
         &MessageThreadStorm::switchBypass,
         &MessageThreadStorm::openOrCloseEditor,
         &MessageThreadStorm::paintEditor,
+        &MessageThreadStorm::useEditorControls,
         &MessageThreadStorm::readParametersAsHost
     };
 
@@ -160,6 +162,31 @@ void MessageThreadStorm::paintEditor()
     // Paints the whole window, meters included, into an image: what a repaint draws on screen.
     [[maybe_unused]] const auto image = editor->createComponentSnapshot (editor->getLocalBounds());
     count ("paint editor");
+}
+
+void MessageThreadStorm::useEditorControls()
+{
+    if (editor == nullptr)
+        return;
+
+    // What a user's mouse does to each control, delivered synchronously like a real click.
+    std::function<void (juce::Component&)> use = [&] (juce::Component& component)
+    {
+        if (auto* slider = dynamic_cast<juce::Slider*> (&component))
+            slider->setValue (juce::jmap (static_cast<double> (randomNormalisedValue (random)), slider->getMinimum(), slider->getMaximum()),
+                              juce::sendNotificationSync);
+        else if (auto* box = dynamic_cast<juce::ComboBox*> (&component))
+            box->setSelectedItemIndex (static_cast<int> (random() % static_cast<std::uint32_t> (juce::jmax (1, box->getNumItems()))),
+                                       juce::sendNotificationSync);
+        else if (auto* button = dynamic_cast<juce::Button*> (&component))
+            button->setToggleState (! button->getToggleState(), juce::sendNotificationSync);
+
+        for (auto* child : component.getChildren())
+            use (*child);
+    };
+
+    use (*editor);
+    count ("use editor controls");
 }
 
 void MessageThreadStorm::readParametersAsHost()

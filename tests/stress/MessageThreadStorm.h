@@ -15,7 +15,8 @@ class MulvoProcessor;
 /** Everything a host and a user do on the message thread, one random action per step: select
     programs (valid indices and not), save states and load them back (whole, cut short, damaged
     and forged), move every parameter inside a change gesture, switch bypass, open, paint and
-    close the editor, and read the parameters' values and texts. */
+    close the editor, turn its knobs, pick its presets and click its bypass button, and read the
+    parameters' values and texts. */
 class MessageThreadStorm
 {
 public:
@@ -45,6 +46,7 @@ private:
     void switchBypass();
     void openOrCloseEditor();
     void paintEditor();
+    void useEditorControls();
     void readParametersAsHost();
 
     void count (const char* action) { ++counts[action]; lastAction = action; }

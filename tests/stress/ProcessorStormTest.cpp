@@ -1,9 +1,9 @@
 #include "AudioThreadStorm.h"
 #include "LevelTapReader.h"
-#include "MessagePump.h"
 #include "MessageThreadStorm.h"
 #include "StressSettings.h"
 #include "plugin/PluginProcessor.h"
+#include "tests/support/MessageLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -105,14 +105,14 @@ TEST (ProcessorStorm, AudioMessageAndMeterThreadsAtOnce)
     while (Clock::now() < end && ! stalled)
     {
         host.step();
-        pumpMessagesFor (std::chrono::milliseconds (1));
+        runMessageLoopFor (1);
         stalled = audioProgress.stalled (audio.blocksProcessed()) || meterProgress.stalled (meters.readings());
     }
 
     audio.stop();
     meters.stop();
     host.closeEditor();
-    pumpMessagesFor (std::chrono::milliseconds (50));
+    runMessageLoopFor (50);
 
     EXPECT_FALSE (stalled) << "a thread made no progress for " << stallLimit.count() << " s";
     EXPECT_GT (audio.blocksProcessed(), 0u);
