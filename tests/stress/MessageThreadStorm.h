@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/WrapperOwnedEditor.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <chrono>
@@ -54,7 +56,7 @@ private:
     MulvoProcessor& processor;
     std::mt19937 random;
     std::vector<juce::MemoryBlock> savedStates;
-    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    WrapperOwnedEditor<> editor;
     std::map<std::string, int> counts;
     const char* lastAction = "";
     std::chrono::milliseconds slowestTime { 0 };
