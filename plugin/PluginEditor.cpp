@@ -57,6 +57,11 @@ MulvoEditor::MulvoEditor (MulvoProcessor& p)
     addAndMakeVisible (inMeter);
     addAndMakeVisible (outMeter);
 
+    // A slider makes its value box when it is constructed, before the knob has a parent, and
+    // joining the editor does not tell it the look-and-feel changed: without this the value boxes
+    // keep the framework's default text colour and outline.
+    sendLookAndFeelChange();
+
     setSize (editorWidth, editorHeight);
 }
 

@@ -11,3 +11,10 @@ configure_and_build "$ZEL_BUILD" -DCMAKE_BUILD_TYPE=Release -DZEL_VST3_VALIDATOR
 
 say "running the tests"
 ctest --test-dir "$ZEL_BUILD" --output-on-failure -j"$(nproc)"
+
+# The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer, with a short run of
+# the state fuzzer.
+source "$ZEL_ROOT/scripts/lib/sanitize-build.sh"
+build_sanitized
+say "running the tests under the sanitizers"
+ctest --test-dir "$ZEL_SANITIZE_BUILD" --output-on-failure -j"$(nproc)"

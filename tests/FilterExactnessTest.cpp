@@ -191,7 +191,7 @@ TEST (CascadeKernel, VectorisedAndPortableAgreeOnEveryStageCountAndLayout)
                 }
 
                 auto vectorisedBank = bank;
-                auto vectorised = noise (numChannels, numSamples, rng());
+                auto vectorised = noise (numChannels, numSamples, static_cast<unsigned> (rng()));
                 auto portable = vectorised;
                 float* vectorisedPointers[2] { vectorised[0].data(), vectorised.back().data() };
                 float* portablePointers[2] { portable[0].data(), portable.back().data() };

@@ -108,6 +108,6 @@ inline std::vector<double> steadyGainDb (MulvoProcessor& processor, double frequ
 /** True when both hold the same bits, sample for sample. */
 inline bool bitIdentical (const std::vector<float>& a, const std::vector<float>& b)
 {
-    return a.size() == b.size() && std::memcmp (a.data(), b.data(), a.size() * sizeof (float)) == 0;
+    return a.size() == b.size() && (a.empty() || std::memcmp (a.data(), b.data(), a.size() * sizeof (float)) == 0);
 }
 } // namespace ProcessorAudio

@@ -11,11 +11,40 @@
 // operator new in all its forms and, on glibc, malloc, calloc and realloc (JUCE's own buffers use
 // malloc). An allocation counts only while the thread that makes it has armed the counter, so
 // the message thread or a test framework thread cannot disturb the figure.
+//
+// A sanitizer runtime brings its own allocator and its own operator new and malloc; the counting
+// replacements stay out of such builds, and the tests that need them say they were skipped.
+#if defined (__has_feature)
+ #if __has_feature (address_sanitizer) || __has_feature (thread_sanitizer) || __has_feature (memory_sanitizer)
+  #define ZEL_UNDER_SANITIZER 1
+ #endif
+#endif
+
+#if ! defined (ZEL_UNDER_SANITIZER) && (defined (__SANITIZE_ADDRESS__) || defined (__SANITIZE_THREAD__))
+ #define ZEL_UNDER_SANITIZER 1
+#endif
+
+#ifndef ZEL_UNDER_SANITIZER
+ #define ZEL_UNDER_SANITIZER 0
+#endif
+
+#if ! ZEL_UNDER_SANITIZER
+
 namespace
 {
 thread_local bool countingOnThisThread = false;
 std::atomic<long> allocationCount { 0 };
 
+/** Arms the counter on this thread for its lifetime. */
+struct CountAllocationsHere
+{
+    CountAllocationsHere() { countingOnThisThread = true; }
+    ~CountAllocationsHere() { countingOnThisThread = false; }
+};
+} // namespace
+
+namespace
+{
 void noteAllocation() noexcept
 {
     if (countingOnThisThread)
@@ -42,13 +71,6 @@ void* allocateAlignedOrThrow (std::size_t size, std::align_val_t alignment)
 
     throw std::bad_alloc();
 }
-
-/** Arms the counter on this thread for its lifetime. */
-struct CountAllocationsHere
-{
-    CountAllocationsHere() { countingOnThisThread = true; }
-    ~CountAllocationsHere() { countingOnThisThread = false; }
-};
 } // namespace
 
 void* operator new (std::size_t size) { return allocateOrThrow (size); }
@@ -75,7 +97,7 @@ void operator delete[] (void* block, std::size_t, std::align_val_t) noexcept { s
 void operator delete (void* block, const std::nothrow_t&) noexcept { std::free (block); }
 void operator delete[] (void* block, const std::nothrow_t&) noexcept { std::free (block); }
 
-#if defined (__GLIBC__) && ! defined (__SANITIZE_ADDRESS__) && ! defined (__SANITIZE_THREAD__)
+#if defined (__GLIBC__)
  #define ZEL_COUNT_MALLOC 1
 
 extern "C"
@@ -102,7 +124,9 @@ void* realloc (void* block, std::size_t size) noexcept
     return __libc_realloc (block, size);
 }
 }
-#else
+#endif
+
+#ifndef ZEL_COUNT_MALLOC
  #define ZEL_COUNT_MALLOC 0
 #endif
 
@@ -200,3 +224,9 @@ TEST (RealtimeSafety, ProcessBlockAllocatesNothing)
         EXPECT_EQ (allocationCount.load(), 0) << numChannels << " channels";
     }
 }
+#else
+TEST (RealtimeSafety, AllocationsAreCountedOutsideSanitizerBuilds)
+{
+    GTEST_SKIP() << "a sanitizer owns the allocator in this build";
+}
+#endif

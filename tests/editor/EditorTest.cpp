@@ -287,3 +287,24 @@ TEST (Editor, APartialRepaintDrawsExactlyWhatAFullPaintDrawsThere)
         }
     }
 }
+
+TEST (Editor, KnobValueBoxesTakeThePaletteColours)
+{
+    MulvoProcessor processor;
+    auto editor = openEditor (processor);
+    EditorAccess access (*editor);
+
+    for (int i = 0; i < 4; ++i)
+    {
+        auto& slider = access.knob ((EditorAccess::Child) i);
+        juce::Label* valueBox = nullptr;
+
+        for (auto* child : slider.getChildren())
+            if (auto* label = dynamic_cast<juce::Label*> (child))
+                valueBox = label;
+
+        ASSERT_NE (valueBox, nullptr) << i;
+        EXPECT_EQ (valueBox->findColour (juce::Label::textColourId), zel::ui::mutableTheme().text) << i;
+        EXPECT_EQ (valueBox->findColour (juce::Label::outlineColourId), juce::Colours::transparentBlack) << i;
+    }
+}

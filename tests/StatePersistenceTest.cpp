@@ -1,0 +1,327 @@
+// What getStateInformation writes and what setStateInformation makes of every kind of blob.
+#include "plugin/PluginProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+
+namespace
+{
+using Bytes = std::vector<juce::uint8>;
+
+struct Values
+{
+    double freq, harmonics, depth, q, bypass;
+};
+
+const Values defaults { 50.0, 4.0, 24.0, 20.0, 0.0 };
+
+/** The saved form, written out by hand from its documented layout: the root "PARAMETERS" with
+    one "PARAM" child per parameter, in code-point order of the IDs. */
+Bytes documentedBlob (const Values& v)
+{
+    Bytes out;
+    auto text = [&out] (const std::string& s) { for (auto c : s) out.push_back (static_cast<juce::uint8> (c)); out.push_back (0); };
+    auto bytes = [&out] (std::initializer_list<int> b) { for (auto x : b) out.push_back (static_cast<juce::uint8> (x)); };
+
+    text ("PARAMETERS");
+    bytes ({ 0 });        // no properties
+    bytes ({ 1, 5 });     // five children
+
+    const std::pair<std::string, double> children[] = {
+        { "bypass", v.bypass }, { "depth", v.depth }, { "freq", v.freq }, { "harmonics", v.harmonics }, { "q", v.q }
+    };
+
+    for (const auto& [id, value] : children)
+    {
+        text ("PARAM");
+        bytes ({ 1, 2 });                                           // two properties
+        text ("id");
+        bytes ({ 1, static_cast<int> (id.size()) + 2, 5 });         // string: length + 2, marker 5
+        text (id);
+        text ("value");
+        bytes ({ 1, 9, 4 });                                        // double: 9 bytes, marker 4
+
+        std::uint64_t bits;
+        std::memcpy (&bits, &value, sizeof (bits));
+
+        for (int i = 0; i < 8; ++i)
+            out.push_back (static_cast<juce::uint8> (bits >> (8 * i)));
+
+        bytes ({ 0 });                                              // no children
+    }
+
+    return out;
+}
+
+Bytes save (MulvoProcessor& p)
+{
+    juce::MemoryBlock block;
+    p.getStateInformation (block);
+    auto* data = static_cast<const juce::uint8*> (block.getData());
+    return { data, data + block.getSize() };
+}
+
+void load (MulvoProcessor& p, const Bytes& blob)
+{
+    p.setStateInformation (blob.data(), static_cast<int> (blob.size()));
+}
+
+Values valuesOf (MulvoProcessor& p)
+{
+    auto get = [&p] (const char* id) { return static_cast<double> (p.apvts.getRawParameterValue (id)->load()); };
+    return { get ("freq"), get ("harmonics"), get ("depth"), get ("q"), get ("bypass") };
+}
+
+void set (MulvoProcessor& p, const Values& v)
+{
+    auto setOne = [&p] (const char* id, double value)
+    {
+        auto* parameter = p.apvts.getParameter (id);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (static_cast<float> (value)));
+    };
+
+    setOne ("freq", v.freq);
+    setOne ("harmonics", v.harmonics);
+    setOne ("depth", v.depth);
+    setOne ("q", v.q);
+    setOne ("bypass", v.bypass);
+}
+
+void expectValues (MulvoProcessor& p, const Values& expected)
+{
+    const auto actual = valuesOf (p);
+    EXPECT_NEAR (actual.freq, expected.freq, 1e-4);
+    EXPECT_NEAR (actual.harmonics, expected.harmonics, 1e-4);
+    EXPECT_NEAR (actual.depth, expected.depth, 1e-4);
+    EXPECT_NEAR (actual.q, expected.q, 1e-4);
+    EXPECT_NEAR (actual.bypass, expected.bypass, 1e-4);
+}
+
+Bytes bytesOf (const juce::ValueTree& tree)
+{
+    juce::MemoryOutputStream out;
+    tree.writeToStream (out);
+    auto* data = static_cast<const juce::uint8*> (out.getData());
+    return { data, data + out.getDataSize() };
+}
+
+juce::ValueTree treeOf (const Bytes& blob)
+{
+    return juce::ValueTree::readFromData (blob.data(), blob.size());
+}
+
+/** Where the given text first starts inside the blob. */
+size_t offsetOf (const Bytes& blob, const std::string& text)
+{
+    const auto at = std::search (blob.begin(), blob.end(), text.begin(), text.end());
+    return static_cast<size_t> (at - blob.begin());
+}
+
+Bytes cutAt (Bytes blob, size_t length)
+{
+    blob.resize (length);
+    return blob;
+}
+
+const Values before { 60.0, 2.0, 10.0, 30.0, 1.0 };    // what the instance holds before a load
+const Values saved { 55.5, 6.0, 33.5, 12.5, 0.0 };     // what the blobs carry
+} // namespace
+
+//==============================================================================
+TEST (StatePersistence, FreshInstanceSavesTheDocumented204Bytes)
+{
+    MulvoProcessor processor;
+    const auto blob = save (processor);
+
+    ASSERT_EQ (blob.size(), 204u);
+    EXPECT_EQ (blob, documentedBlob (defaults));
+}
+
+TEST (StatePersistence, SavingReplacesWhatTheBlockHeld)
+{
+    MulvoProcessor processor;
+    juce::MemoryBlock block (1000, true);
+    processor.getStateInformation (block);
+    EXPECT_EQ (block.getSize(), 204u);
+}
+
+TEST (StatePersistence, LoadBringsBackAllFiveAndLeavesTheProgramAlone)
+{
+    MulvoProcessor processor;
+    set (processor, saved);
+    const auto blob = save (processor);
+    EXPECT_EQ (blob, documentedBlob (valuesOf (processor)));
+
+    processor.setCurrentProgram (3);
+    set (processor, before);
+    load (processor, blob);
+
+    expectValues (processor, saved);
+    EXPECT_EQ (processor.getCurrentProgram(), 3);
+}
+
+TEST (StatePersistence, ProgramValuesTravelWithoutTheProgramIndex)
+{
+    MulvoProcessor source;
+    source.setCurrentProgram (4);
+    const auto blob = save (source);
+
+    const Values buzzKill { 50.0, 8.0, 44.0, 32.0, 0.0 };
+    EXPECT_EQ (blob, documentedBlob (buzzKill));
+
+    MulvoProcessor restored;
+    load (restored, blob);
+    expectValues (restored, buzzKill);
+    EXPECT_EQ (restored.getCurrentProgram(), 0);
+}
+
+//==============================================================================
+TEST (StatePersistence, EveryKindOfBlobEndsInItsDocumentedOutcome)
+{
+    const auto full = documentedBlob (saved);
+    const auto freqChild = offsetOf (full, std::string ("PARAM\0\x01\x02id\0\x01\x06\x05" "freq", 18));
+    const auto freqValue = offsetOf (full, std::string ("freq\0value\0\x01\x09\x04", 14)) + 14;
+
+    auto withRoot = [] (const juce::String& type, const Bytes& blob)
+    {
+        auto tree = treeOf (blob);
+        juce::ValueTree renamed { juce::Identifier (type) };
+        renamed.copyPropertiesAndChildrenFrom (tree, nullptr);
+        return bytesOf (renamed);
+    };
+
+    auto editChild = [] (const Bytes& blob, const char* id, const std::function<void (juce::ValueTree&)>& edit)
+    {
+        auto tree = treeOf (blob);
+        auto child = tree.getChildWithProperty ("id", id);
+        edit (child);
+        return bytesOf (tree);
+    };
+
+    struct Case
+    {
+        const char* what;
+        Bytes blob;
+        Values expected;
+    };
+
+    const Case cases[] = {
+        { "no bytes", {}, before },
+        { "a first byte of 0 (an empty root type)", [&] { auto b = full; b[0] = 0; return b; }(), before },
+        { "the whole blob", full, saved },
+        { "cut after the root type", cutAt (full, 11), before },
+        { "cut where the freq child begins",
+          cutAt (full, freqChild), { before.freq, before.harmonics, saved.depth, before.q, saved.bypass } },
+        { "cut inside freq's value: the missing bytes read as zero, snapped to 45",
+          cutAt (full, freqValue + 4), { 45.0, before.harmonics, saved.depth, before.q, saved.bypass } },
+        { "cut inside the name \"value\": freq has no value and takes its default",
+          cutAt (full, freqValue - 7), { 50.0, before.harmonics, saved.depth, before.q, saved.bypass } },
+        { "a foreign root type", withRoot ("SomeoneElsesState", full), saved },
+        { "freq without \"value\"",
+          editChild (full, "freq", [] (auto& c) { c.removeProperty ("value", nullptr); }), { 50.0, saved.harmonics, saved.depth, saved.q, saved.bypass } },
+        { "no q child",
+          editChild (full, "q", [] (auto& c) { c.getParent().removeChild (c, nullptr); }), { saved.freq, saved.harmonics, saved.depth, before.q, saved.bypass } },
+        { "freq 100, above its range",
+          editChild (full, "freq", [] (auto& c) { c.setProperty ("value", 100.0, nullptr); }), { 65.0, saved.harmonics, saved.depth, saved.q, saved.bypass } },
+        { "depth -7, below its range",
+          editChild (full, "depth", [] (auto& c) { c.setProperty ("value", -7.0, nullptr); }), { saved.freq, saved.harmonics, 3.0, saved.q, saved.bypass } },
+        { "freq between two steps",
+          editChild (full, "freq", [] (auto& c) { c.setProperty ("value", 55.54, nullptr); }), { 55.5, saved.harmonics, saved.depth, saved.q, saved.bypass } },
+        { "values held as text and as whole numbers",
+          editChild (editChild (full, "freq", [] (auto& c) { c.setProperty ("value", "61.5", nullptr); }),
+                     "harmonics", [] (auto& c) { c.setProperty ("value", 7, nullptr); }),
+          { 61.5, 7.0, saved.depth, saved.q, saved.bypass } },
+        { "freq not a number: taken as missing",
+          editChild (full, "freq", [] (auto& c) { c.setProperty ("value", std::nan (""), nullptr); }), { 50.0, saved.harmonics, saved.depth, saved.q, saved.bypass } },
+        { "q as the text \"nan\": taken as missing",
+          editChild (full, "q", [] (auto& c) { c.setProperty ("value", "nan", nullptr); }), { saved.freq, saved.harmonics, saved.depth, 20.0, saved.bypass } },
+        { "the bypass child's id is a NaN double: it names nothing",
+          editChild (full, "bypass", [] (auto& c) { c.setProperty ("id", std::nan (""), nullptr); }), { saved.freq, saved.harmonics, saved.depth, saved.q, before.bypass } },
+        { "the last child claims two billion properties",
+          [&] { auto b = full; const auto at = offsetOf (full, std::string ("PARAM\0\x01\x02id\0\x01\x03\x05q", 15)) + 6;
+                b[at] = 4; b[at + 1] = 0xff; b.insert (b.begin() + static_cast<std::ptrdiff_t> (at) + 2, { 0xff, 0xff, 0x7f }); return b; }(), saved },
+        { "a root that claims two billion children",
+          [&] { auto b = full; b[13] = 0xff; b.insert (b.begin() + 14, { 0xff, 0xff, 0x7f }); b[12] = 4; return b; }(), saved },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        MulvoProcessor processor;
+        set (processor, before);
+        load (processor, c.blob);
+        expectValues (processor, c.expected);
+    }
+}
+
+TEST (StatePersistence, WhatTheLoadedTreeHeldBeyondTheParametersIsSavedAgain)
+{
+    auto tree = treeOf (documentedBlob (saved));
+    juce::ValueTree stranger { "PARAM" };
+    stranger.setProperty ("id", "tilt", nullptr).setProperty ("value", 3.0, nullptr);
+    tree.appendChild (stranger, nullptr);
+    tree.getChild (0).setProperty ("note", "kept", nullptr);
+    juce::ValueTree renamed { "SomeoneElsesState" };
+    renamed.copyPropertiesAndChildrenFrom (tree, nullptr);
+
+    MulvoProcessor processor;
+    load (processor, bytesOf (renamed));
+    expectValues (processor, saved);
+
+    const auto resaved = treeOf (save (processor));
+    EXPECT_TRUE (resaved.hasType ("SomeoneElsesState"));
+    EXPECT_EQ (resaved.getNumChildren(), 6);
+    EXPECT_EQ (resaved.getChildWithProperty ("id", "tilt")["value"], juce::var (3.0));
+    EXPECT_EQ (resaved.getChild (0)["note"], juce::var ("kept"));
+}
+
+TEST (StatePersistence, AParameterTheBlobLacksKeepsItsValueThroughTheNextSave)
+{
+    auto tree = treeOf (documentedBlob (saved));
+    tree.removeChild (tree.getChildWithProperty ("id", "q"), nullptr);
+
+    MulvoProcessor processor;
+    set (processor, before);
+    load (processor, bytesOf (tree));
+    EXPECT_NEAR (valuesOf (processor).q, before.q, 1e-4);
+
+    // The next save names q again, with its value, so that reopening it does not reset q.
+    const auto resaved = save (processor);
+    EXPECT_EQ (treeOf (resaved).getNumChildren(), 5);
+
+    MulvoProcessor reopened;
+    load (reopened, resaved);
+    expectValues (reopened, { saved.freq, saved.harmonics, saved.depth, before.q, saved.bypass });
+}
+
+TEST (StatePersistence, ABlobOfNonNumbersNeverReachesTheAudio)
+{
+    auto tree = treeOf (documentedBlob (saved));
+
+    for (auto child : tree)
+        child.setProperty ("value", std::nan (""), nullptr);
+
+    MulvoProcessor processor;
+    load (processor, bytesOf (tree));
+    processor.prepareToPlay (48000.0, 512);
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    {
+        buffer.setSample (0, i, std::sin (0.05f * static_cast<float> (i)));
+        buffer.setSample (1, i, 0.5f);
+    }
+
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i))) << ch << ", " << i;
+
+    expectValues (processor, defaults);
+}

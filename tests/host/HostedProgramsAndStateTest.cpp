@@ -1,0 +1,112 @@
+// Programs and saved state through JUCE's VST3 hosting, as a JUCE-based DAW works with them.
+#include "HostedPlugin.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+const juce::String programParameterId = "1886548852";   // 0x70727374, the wrapper's "prst"
+const juce::String wrapperBypassId = "1652125811";      // 0x62797073, the wrapper's "byps"
+
+juce::AudioProcessorParameter* hosted (juce::AudioPluginInstance& plugin, const juce::String& id)
+{
+    for (auto* p : plugin.getParameters())
+        if (auto* withId = dynamic_cast<juce::HostedAudioProcessorParameter*> (p); withId != nullptr && withId->getParameterID() == id)
+            return p;
+
+    ADD_FAILURE() << "no hosted parameter " << id;
+    return nullptr;
+}
+
+/** A parameter set through the hosted instance reaches the plug-in's processor with the next
+    block, as in a running host. */
+void processOneBlock (juce::AudioPluginInstance& plugin)
+{
+    juce::AudioBuffer<float> buffer (2, 256);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    plugin.processBlock (buffer, midi);
+}
+
+/** What a host shows for the five parameters. */
+juce::StringArray shownValues (juce::AudioPluginInstance& plugin)
+{
+    juce::StringArray texts;
+
+    for (auto* id : { "freq", "harmonics", "depth", "q", "bypass" })
+        texts.add (hosted (plugin, vst3IdFor (id))->getCurrentValueAsText());
+
+    return texts;
+}
+} // namespace
+
+TEST (HostedPrograms, TheFactoryPresetsAreTheHostsProgramList)
+{
+    auto plugin = loadHostedPlugin();
+    ASSERT_NE (plugin, nullptr);
+
+    ASSERT_EQ (plugin->getNumPrograms(), 5);
+    const char* names[] = { "50 Hz (EU)", "60 Hz (US)", "Strong 50 Hz", "Gentle 60 Hz", "Buzz Kill" };
+
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ (plugin->getProgramName (i), names[i]);
+
+    EXPECT_EQ (plugin->getCurrentProgram(), 0);
+}
+
+TEST (HostedPrograms, TheProgramParameterSelectsAPresetAndLeavesBypassAlone)
+{
+    auto plugin = loadHostedPlugin();
+    ASSERT_NE (plugin, nullptr);
+    plugin->prepareToPlay (48000.0, 256);
+
+    hosted (*plugin, vst3IdFor ("bypass"))->setValueNotifyingHost (1.0f);
+    processOneBlock (*plugin);
+
+    auto* program = hosted (*plugin, programParameterId);
+    ASSERT_NE (program, nullptr);
+    EXPECT_EQ (program->getNumSteps(), 5);
+    EXPECT_EQ (program->getText (0.5f, 64), "Strong 50 Hz");
+
+    program->setValueNotifyingHost (1.0f);   // the last of the five
+    processOneBlock (*plugin);
+
+    EXPECT_EQ (plugin->getCurrentProgram(), 4);
+    EXPECT_EQ (program->getCurrentValueAsText(), "Buzz Kill");
+    EXPECT_EQ (shownValues (*plugin), (juce::StringArray { "50.0 Hz", "8", "44.0 dB", "Q 32", "On" }));
+}
+
+TEST (HostedState, AStateTheHostSavedRestoresANewInstance)
+{
+    auto source = loadHostedPlugin();
+    ASSERT_NE (source, nullptr);
+    source->prepareToPlay (48000.0, 256);
+
+    // Plain values 55.5 Hz, 6, 33.5 dB, Q 12.5 (the skew of "q" bends its normalised scale), on.
+    hosted (*source, vst3IdFor ("freq"))->setValueNotifyingHost ((55.5f - 45.0f) / 20.0f);
+    hosted (*source, vst3IdFor ("harmonics"))->setValueNotifyingHost ((6.0f - 1.0f) / 7.0f);
+    hosted (*source, vst3IdFor ("depth"))->setValueNotifyingHost ((33.5f - 3.0f) / 45.0f);
+    hosted (*source, vst3IdFor ("q"))->setValueNotifyingHost (std::pow ((12.5f - 5.0f) / 35.0f, 0.6f));
+    hosted (*source, vst3IdFor ("bypass"))->setValueNotifyingHost (1.0f);
+    hosted (*source, wrapperBypassId)->setValueNotifyingHost (1.0f);
+    processOneBlock (*source);
+
+    const juce::StringArray expected { "55.5 Hz", "6", "33.5 dB", "Q 12", "On" };
+    ASSERT_EQ (shownValues (*source), expected);
+
+    // The host's own wrapping of the state, with the plug-in wrapper's trailer inside it.
+    juce::MemoryBlock state;
+    source->getStateInformation (state);
+
+    auto restored = loadHostedPlugin();
+    ASSERT_NE (restored, nullptr);
+    restored->prepareToPlay (48000.0, 256);
+    restored->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    processOneBlock (*restored);
+
+    EXPECT_EQ (shownValues (*restored), expected);
+    EXPECT_EQ (hosted (*restored, wrapperBypassId)->getValue(), 1.0f);
+    EXPECT_EQ (restored->getCurrentProgram(), 0);
+}
