@@ -25,8 +25,10 @@ public:
         addAndMakeVisible (caption);
 
         // Range, skew, step, value texts and the default all come from the parameter. An ID the
-        // tree does not hold binds nothing: the knob still turns but changes nothing.
-        attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (tree, parameterId, knob);
+        // tree does not hold binds nothing: the knob still turns but changes nothing. (Asking the
+        // tree for an attachment to it anyway would bind nothing too, but trips JUCE's assertion.)
+        if (tree.getParameter (parameterId) != nullptr)
+            attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (tree, parameterId, knob);
     }
 
     ~LabeledKnob() override = default;

@@ -32,3 +32,15 @@ show_plugin_working() {
     "$host" plot "$demo/response.png" --bundle "$bundle" | tail -n 1
     say "cleaned recording: $demo/cleaned.wav; response plot: $demo/response.png"
 }
+
+# Like configure_and_build, but builds only the named targets (a space-separated list).
+configure_and_build_targets() {
+    local dir="$1" targets="$2"; shift 2
+    local juce
+    juce="${ZEL_JUCE_DIR:-$(bash "$ZEL_ROOT/scripts/fetch-juce.sh")}"
+    say "configuring $dir"
+    cmake -S "$ZEL_ROOT" -B "$dir" -DZEL_JUCE_DIR="$juce" "$@" >&2
+    say "building $targets"
+    # shellcheck disable=SC2086 # the list is split on purpose
+    cmake --build "$dir" -j"$(nproc)" --target $targets
+}

@@ -1,6 +1,7 @@
 #include "EditorAccess.h"
 #include "plugin/PluginProcessor.h"
 #include "support/MessageLoop.h"
+#include "support/WrapperOwnedEditor.h"
 #include "ui/Theme.h"
 
 #include <gtest/gtest.h>
@@ -26,12 +27,12 @@ struct ChangeCounter : juce::AudioProcessorListener
 };
 
 /** Opens the editor as the plug-in wrapper does; the caller owns it, as the wrapper does. */
-std::unique_ptr<MulvoEditor> openEditor (MulvoProcessor& p)
+WrapperOwnedEditor<MulvoEditor> openEditor (MulvoProcessor& p)
 {
-    std::unique_ptr<juce::AudioProcessorEditor> editor (p.createEditorIfNeeded());
+    WrapperOwnedEditor<> editor (p.createEditorIfNeeded());
     auto* mulvo = dynamic_cast<MulvoEditor*> (editor.get());
     EXPECT_NE (mulvo, nullptr);
-    return std::unique_ptr<MulvoEditor> (static_cast<MulvoEditor*> (editor.release()));
+    return WrapperOwnedEditor<MulvoEditor> (static_cast<MulvoEditor*> (editor.release()));
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "VirtualXServer.h"
 #include "host/HostedPlugin.h"
 #include "support/MessageLoop.h"
+#include "support/WrapperOwnedEditor.h"
 
 #include <gtest/gtest.h>
 
@@ -123,7 +124,7 @@ TEST (EditorWindow, ShowsTheDesignedWindowAndARealClickOnBypassReachesTheHost)
     ASSERT_NE (bypass, nullptr);
     ASSERT_LT (bypass->getValue(), 0.5f);
 
-    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+    WrapperOwnedEditor<> editor (plugin->createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);
     EXPECT_EQ (editor->getWidth(), 680);
     EXPECT_EQ (editor->getHeight(), 400);
