@@ -1,0 +1,162 @@
+// What reading a saved state costs: our own 204 bytes against the framework's reader, and 1 MB
+// blobs forged to make a reader reserve, loop or recurse beyond what their bytes hold.
+#include "plugin/PluginProcessor.h"
+#include "plugin/StateBlob.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+using Bytes = std::vector<juce::uint8>;
+
+constexpr size_t megabyte = 1 << 20;
+constexpr int claimsEverything = std::numeric_limits<int>::max();
+
+struct Writer
+{
+    Bytes bytes;
+
+    Writer& text (const std::string& s)  { bytes.insert (bytes.end(), s.begin(), s.end()); bytes.push_back (0); return *this; }
+    Writer& raw (juce::uint8 b)          { bytes.push_back (b); return *this; }
+    Writer& count (int n)
+    {
+        juce::MemoryOutputStream out;
+        out.writeCompressedInt (n);
+        auto* data = static_cast<const juce::uint8*> (out.getData());
+        bytes.insert (bytes.end(), data, data + out.getDataSize());
+        return *this;
+    }
+};
+
+Bytes freshState()
+{
+    MulvoProcessor processor;
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    auto* data = static_cast<const juce::uint8*> (block.getData());
+    return { data, data + block.getSize() };
+}
+
+/** A root that claims two billion children, followed by a megabyte of small ones. */
+Bytes childrenClaimingEverything()
+{
+    Writer w;
+    w.text ("ROOT").count (0).count (claimsEverything);
+
+    while (w.bytes.size() < megabyte)
+        w.text ("K").count (0).count (0);
+
+    return w.bytes;
+}
+
+/** Nested arrays that each claim two billion elements, then a megabyte of empty elements. */
+Bytes arraysClaimingEverything()
+{
+    Writer w;
+    w.text ("ROOT").count (1).text ("a");
+
+    for (int i = 0; i < StateBlob::maxNestingDepth - 2; ++i)
+        w.count (1).raw (7).count (claimsEverything);
+
+    w.bytes.resize (megabyte, 0);
+    return w.bytes;
+}
+
+/** As many distinct property names as a state may hold, repeated over a megabyte: every property
+    is searched for among all the others. */
+Bytes namesAtTheLimit()
+{
+    const auto distinct = static_cast<int> (StateBlob::maxDistinctNames) - 1;
+    Writer body;
+    int numProperties = 0;
+
+    while (body.bytes.size() < megabyte)
+        body.text ("n" + std::to_string (numProperties++ % distinct)).count (0);
+
+    Writer w;
+    w.text ("ROOT").count (numProperties);
+    w.bytes.insert (w.bytes.end(), body.bytes.begin(), body.bytes.end());
+    return w.count (0).bytes;
+}
+
+/** A megabyte of distinct property names: refused once the limit is passed. */
+Bytes namesBeyondTheLimit()
+{
+    Writer w;
+    w.text ("ROOT").count (claimsEverything);
+
+    for (int i = 0; w.bytes.size() < megabyte; ++i)
+        w.text ("n" + std::to_string (i)).count (0);
+
+    return w.bytes;
+}
+
+/** A megabyte of trees nested in each other: refused past the nesting limit. */
+Bytes nestedEverDeeper()
+{
+    Writer w;
+
+    while (w.bytes.size() < megabyte)
+        w.text ("N").count (0).count (1);
+
+    return w.bytes;
+}
+
+void read (benchmark::State& state, const Bytes& blob)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize (StateBlob::read (blob.data(), static_cast<int> (blob.size())));
+
+    state.SetBytesProcessed (state.iterations() * static_cast<juce::int64> (blob.size()));
+}
+} // namespace
+
+static void ourReader_freshState (benchmark::State& state)      { read (state, freshState()); }
+
+static void frameworkReader_freshState (benchmark::State& state)
+{
+    const auto blob = freshState();
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize (juce::ValueTree::readFromData (blob.data(), blob.size()));
+
+    state.SetBytesProcessed (state.iterations() * static_cast<juce::int64> (blob.size()));
+}
+
+static void ourReader_childrenClaimingEverything (benchmark::State& state) { read (state, childrenClaimingEverything()); }
+static void ourReader_arraysClaimingEverything (benchmark::State& state)   { read (state, arraysClaimingEverything()); }
+static void ourReader_namesAtTheLimit (benchmark::State& state)            { read (state, namesAtTheLimit()); }
+static void ourReader_namesBeyondTheLimit (benchmark::State& state)        { read (state, namesBeyondTheLimit()); }
+static void ourReader_nestedEverDeeper (benchmark::State& state)           { read (state, nestedEverDeeper()); }
+
+/** The whole load a host triggers: parse, prepare, replace the parameter tree, bind parameters. */
+static void processorLoad_freshState (benchmark::State& state)
+{
+    const auto blob = freshState();
+    MulvoProcessor processor;
+
+    for (auto _ : state)
+        processor.setStateInformation (blob.data(), static_cast<int> (blob.size()));
+}
+
+BENCHMARK (ourReader_freshState);
+BENCHMARK (frameworkReader_freshState);
+BENCHMARK (processorLoad_freshState);
+BENCHMARK (ourReader_childrenClaimingEverything)->Unit (benchmark::kMillisecond);
+BENCHMARK (ourReader_arraysClaimingEverything)->Unit (benchmark::kMillisecond);
+BENCHMARK (ourReader_namesAtTheLimit)->Unit (benchmark::kMillisecond);
+BENCHMARK (ourReader_namesBeyondTheLimit)->Unit (benchmark::kMillisecond);
+BENCHMARK (ourReader_nestedEverDeeper)->Unit (benchmark::kMillisecond);
+
+int main (int argc, char** argv)
+{
+    // Parameters and the parameter tree's timer expect a message manager.
+    juce::ScopedJuceInitialiser_GUI juce;
+    benchmark::Initialize (&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
