@@ -6,6 +6,8 @@ option(ZEL_FATAL_ASSERTIONS "Make a failed jassert abort (for Debug test runs)" 
 
 if(ZEL_FATAL_ASSERTIONS)
     add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${CMAKE_CURRENT_LIST_DIR}/FatalAssertions.h>")
+    # Lets a test mark input it breaks on purpose (tests/support/ExpectedAssertions.h).
+    add_compile_definitions(ZEL_FATAL_ASSERTIONS=1)
     # Names of our own and JUCE's functions in the backtrace.
     add_link_options("$<$<CXX_COMPILER_ID:GNU,Clang>:-rdynamic>")
     # A Debug JUCE also prints its version on stderr at start-up; the command-line host's tests

@@ -35,6 +35,23 @@ inline constexpr ExpectedAssertion expectedAssertions[] {
     // gone, and only when a host unloads the module within moments of loading it, as the host
     // tests do. Only inside the module: our own objects in the test executables stay checked.
     { "juce_AsyncUpdater.cpp", 67, true },
+
+    // JUCE's VST3 wrapper asserts when a host asks for a program name beyond the list. The module
+    // tests ask on purpose, to check that the plug-in refuses.
+    { "juce_audio_plugin_client_VST3.cpp", 523, true },
+};
+
+// Assertions on the calling thread while one of these lives are expected (see
+// tests/support/ExpectedAssertions.h): tests that feed the framework broken input on purpose.
+inline thread_local int expectedAssertionScopes = 0;
+
+struct ScopedExpectedAssertions
+{
+    ScopedExpectedAssertions() noexcept  { ++expectedAssertionScopes; }
+    ~ScopedExpectedAssertions() noexcept { --expectedAssertionScopes; }
+
+    ScopedExpectedAssertions (const ScopedExpectedAssertions&) = delete;
+    ScopedExpectedAssertions& operator= (const ScopedExpectedAssertions&) = delete;
 };
 
 inline bool endsWith (const char* text, const char* end) noexcept
@@ -52,6 +69,9 @@ inline bool runsInsideThePluginModule() noexcept
 
 inline bool isExpected (const char* file, int line) noexcept
 {
+    if (expectedAssertionScopes > 0)
+        return true;
+
     for (const auto& expected : expectedAssertions)
         if (line == expected.line && endsWith (file, expected.file)
             && (! expected.onlyInsideThePluginModule || runsInsideThePluginModule()))

@@ -1,6 +1,7 @@
 // The saved-state reader against the framework's own: the same tree for every blob the framework
 // reads within bounds, and bounded results for blobs whose counts lie.
 #include "plugin/StateBlob.h"
+#include "tests/support/ExpectedAssertions.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +78,9 @@ private:
 /** The framework's tree for the blob, or nothing when it would run away on it. */
 std::optional<juce::ValueTree> frameworkRead (const Bytes& bytes)
 {
+    // The framework's reader asserts on the damaged streams this file hands it on purpose.
+    const ScopedExpectedAssertions frameworkAssertsOnCorruptData;
+
     try
     {
         BoundedReferenceStream stream (bytes);
@@ -177,8 +181,11 @@ public:
 
 private:
     juce::Random random;
+    // The names beyond ASCII are made as Strings from UTF-8: as plain char pointers they would go
+    // through the ASCII constructor, which would not decode them (and asserts in a Debug build).
     const juce::StringArray names { "PARAMETERS", "PARAM", "id", "value", "freq", "q", "x",
-                                    juce::CharPointer_UTF8 ("\xc3\xa9t\xc3\xa9"), juce::CharPointer_UTF8 ("\xe2\x88\x9e") };
+                                    juce::String (juce::CharPointer_UTF8 ("\xc3\xa9t\xc3\xa9")),
+                                    juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x9e")) };
 
     const juce::String& pick (const juce::StringArray& from) { return from[random.nextInt (from.size())]; }
 

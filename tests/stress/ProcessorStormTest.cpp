@@ -4,6 +4,7 @@
 #include "StressSettings.h"
 #include "plugin/PluginProcessor.h"
 #include "tests/support/MessageLoop.h"
+#include "tests/support/WrapperOwnedEditor.h"
 
 #include <gtest/gtest.h>
 
@@ -89,7 +90,7 @@ TEST (ProcessorStorm, AudioMessageAndMeterThreadsAtOnce)
     MulvoProcessor processor;
 
     // The first editor loads the fonts, once per process; that is not what the storm times.
-    std::unique_ptr<juce::AudioProcessorEditor> (processor.createEditorIfNeeded()).reset();
+    WrapperOwnedEditor<> (processor.createEditorIfNeeded()).reset();
 
     AudioThreadStorm audio (processor, seed);
     LevelTapReader meters (processor.meterLevels);
