@@ -1,7 +1,6 @@
 // The program list and the saved state as a VST3 host reads them from a component.
-#include "Vst3Module.h"
+#include "ComponentInstance.h"
 
-#include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivstunits.h>
 #include <public.sdk/source/common/memorystream.h>
 
@@ -36,33 +35,6 @@ IPtr<Interface> query (FUnknown* object, const TUID iid)
 
     return owned (result);
 }
-
-class ComponentInstance : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_NE (module.factory(), nullptr) << module.error();
-
-        PClassInfo info {};
-        ASSERT_EQ (module.factory()->getClassInfo (0, &info), kResultOk);
-
-        Vst::IComponent* created = nullptr;
-        module.factory()->createInstance (info.cid, Vst::IComponent_iid, reinterpret_cast<void**> (&created));
-        component = owned (created);
-        ASSERT_TRUE (component);
-        ASSERT_EQ (component->initialize (nullptr), kResultOk);
-    }
-
-    void TearDown() override
-    {
-        if (component)
-            component->terminate();
-    }
-
-    Vst3Module module { ZEL_VST3_MODULE_FILE };
-    IPtr<Vst::IComponent> component;
-};
 } // namespace
 
 TEST_F (ComponentInstance, RootUnitOwnsTheFactoryPresetsList)
