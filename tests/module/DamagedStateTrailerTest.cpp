@@ -1,0 +1,142 @@
+// States whose wrapper trailer is damaged or forged, handed to a component through
+// IComponent::setState as a host hands a project's bytes. The trailer is read before the plug-in
+// sees anything: its length must not lead outside the block, and its private tree (where the
+// wrapper keeps the bypass switch) must not be read by whatever counts it claims.
+#include "ComponentInstance.h"
+
+#include <public.sdk/source/common/memorystream.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
+
+using namespace Steinberg;
+
+namespace
+{
+using Bytes = std::string;
+
+const Bytes magic = "JUCEPrivateData";
+
+Bytes compressedInt (std::uint32_t value)
+{
+    Bytes bytes (1, '\0');
+
+    for (; value != 0; value >>= 8)
+    {
+        bytes += static_cast<char> (value & 0xff);
+        ++bytes[0];
+    }
+
+    return bytes;
+}
+
+/** The wrapper's private tree as it writes it: one property, "Bypass", a bool. */
+Bytes privateTree (bool bypassed)
+{
+    return magic + '\0' + compressedInt (1) + "Bypass" + '\0'
+         + compressedInt (1) + (bypassed ? '\x02' : '\x03') + compressedInt (0);
+}
+
+/** Our tree, eight zero bytes, the private tree, its length (or a forged one), the magic. */
+Bytes withTrailer (const Bytes& tree, const Bytes& privateData, std::optional<std::uint64_t> forgedLength = {})
+{
+    const auto length = forgedLength.value_or (privateData.size());
+    Bytes lengthBytes (8, '\0');
+    std::memcpy (lengthBytes.data(), &length, 8);
+    return tree + Bytes (8, '\0') + privateData + lengthBytes + magic;
+}
+
+Bytes stateOf (Vst::IComponent& component)
+{
+    MemoryStream stream;
+    EXPECT_EQ (component.getState (&stream), kResultOk);
+    return Bytes (stream.getData(), static_cast<size_t> (stream.getSize()));
+}
+
+void load (Vst::IComponent& component, const Bytes& state)
+{
+    MemoryStream stream (const_cast<char*> (state.data()), static_cast<TSize> (state.size()));
+    component.setState (&stream);
+}
+
+/** The fresh tree with "freq" at 60 instead of its default 50. */
+Bytes withFreqAt60 (Bytes tree)
+{
+    const double from = 50.0, to = 60.0;
+    const auto at = tree.find (Bytes (reinterpret_cast<const char*> (&from), 8), tree.find ("freq"));
+    EXPECT_NE (at, Bytes::npos);
+    tree.replace (at, 8, reinterpret_cast<const char*> (&to), 8);
+    return tree;
+}
+
+class DamagedStateTrailer : public ComponentInstance
+{
+protected:
+    void SetUp() override
+    {
+        ComponentInstance::SetUp();
+        fresh = stateOf (*component);
+
+        const auto trailerSize = 8 + privateTree (false).size() + 8 + magic.size();
+        ASSERT_GT (fresh.size(), trailerSize);
+        freshTree = fresh.substr (0, fresh.size() - trailerSize);
+        ASSERT_EQ (withTrailer (freshTree, privateTree (false)), fresh) << "the wrapper's trailer changed its form";
+
+        changedTree = withFreqAt60 (freshTree);
+    }
+
+    Bytes fresh, freshTree, changedTree;
+};
+} // namespace
+
+TEST_F (DamagedStateTrailer, AnIntactTrailerRestoresBypassAndTheTreeAlongside)
+{
+    const auto saved = withTrailer (changedTree, privateTree (true));
+    load (*component, saved);
+    EXPECT_EQ (stateOf (*component), saved);
+}
+
+TEST_F (DamagedStateTrailer, ALengthReachingOutsideTheBlockIgnoresTheState)
+{
+    const auto privateSize = privateTree (true).size();
+    const auto longest = changedTree.size() + privateSize;   // the private data starting right after the zeros' place
+
+    const struct { const char* name; std::uint64_t length; } cases[] {
+        { "wraps below the block's start", 0xFFFFFFFF80000046ull },
+        { "the whole block", changedTree.size() + 8 + privateSize + 8 + magic.size() },
+        { "one byte more than fits", longest + 1 },
+        { "the largest value", ~std::uint64_t {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        load (*component, withTrailer (changedTree, privateTree (true), c.length));
+        EXPECT_EQ (stateOf (*component), fresh) << c.name;
+    }
+}
+
+TEST_F (DamagedStateTrailer, APrivateTreeWithForgedCountsOrNestingLeavesBypassAsItsBytesSay)
+{
+    const auto header = magic + '\0';
+    Bytes deep = header + compressedInt (0) + compressedInt (1);
+
+    for (int level = 0; level < 300000; ++level)
+        deep += Bytes ("a\0", 2) + compressedInt (0) + compressedInt (1);
+
+    const struct { const char* name; Bytes privateData; bool bypassed; } cases[] {
+        // 1.5 MB nested 300,000 levels deep: a reader recursing per level runs out of stack.
+        { "nested beyond any real tree", deep, false },
+        { "two billion children claimed", privateTree (true).substr (0, privateTree (true).size() - 1) + compressedInt (0x7fffffff), true },
+        { "two billion properties claimed", header + compressedInt (0x7fffffff) + "Bypass" + '\0' + compressedInt (1) + '\x02', true },
+    };
+
+    for (const auto& c : cases)
+    {
+        load (*component, withTrailer (changedTree, c.privateData));
+        EXPECT_EQ (stateOf (*component), withTrailer (changedTree, privateTree (c.bypassed))) << c.name;
+    }
+}
