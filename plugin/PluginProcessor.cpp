@@ -56,6 +56,12 @@ void MulvoProcessor::updateCoefficients() noexcept
     const auto depth = static_cast<double> (depthParam->load());
     const auto q = static_cast<double> (qParam->load());
 
+    // A host can automate a parameter to NaN, and the framework's parameters take it. Designed
+    // from it, the sections would hold NaN in their state for good, so until every value is a
+    // number again the bank keeps its last design.
+    if (std::isnan (f0) || std::isnan (depth) || std::isnan (q))
+        return;
+
     activeStages = stageCount (harmonics);
 
     const auto A = cutAmplitude (depth);
