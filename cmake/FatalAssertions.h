@@ -37,8 +37,14 @@ inline constexpr ExpectedAssertion expectedAssertions[] {
     { "juce_AsyncUpdater.cpp", 67, true },
 
     // JUCE's VST3 wrapper asserts when a host asks for a program name beyond the list. The module
-    // tests ask on purpose, to check that the plug-in refuses.
-    { "juce_audio_plugin_client_VST3.cpp", 523, true },
+    // tests ask on purpose, to check that the plug-in refuses. (The line is that of the copy the
+    // bundle compiles, with cmake/patches/vst3-wrapper-state-trailer.patch applied.)
+    { "juce_audio_plugin_client_VST3.cpp", 527, true },
+
+    // A parameter's range asserts on a normalised value outside 0 to 1, NaN included. Inside the
+    // module such a value can only come from the host through the wrapper; the hosted automation
+    // test sends NaN on purpose, to check that the audio stays finite.
+    { "juce_NormalisableRange.h", 265, true },
 };
 
 // Assertions on the calling thread while one of these lives are expected (see
