@@ -37,12 +37,12 @@ public:
     JuceDspCascade (double sampleRate, int blockSize)
         : rate (sampleRate)
     {
-        const juce::dsp::ProcessSpec spec { sampleRate, static_cast<juce::uint32> (blockSize), 2 };
+        const juce::dsp::ProcessSpec stereoBlocks { sampleRate, static_cast<juce::uint32> (blockSize), 2 };
 
         for (auto& stage : stages)
         {
             stage.state = new juce::dsp::IIR::Coefficients<float> (1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f);
-            stage.prepare (spec);
+            stage.prepare (stereoBlocks);
         }
     }
 

@@ -89,8 +89,7 @@ void MulvoProcessor::runFilters (juce::AudioBuffer<float>& buffer) noexcept
     auto* const* channels = buffer.getArrayOfWritePointers();
     const auto nc = juce::jmin (getTotalNumOutputChannels(), static_cast<int> (numChannels), buffer.getNumChannels());
 
-    if (numSamples >= 1 && nc >= 1)
-        runCascade (filters, activeStages, channels, nc, numSamples);
+    runCascade (filters, activeStages, channels, nc, numSamples);
 }
 
 void MulvoProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)

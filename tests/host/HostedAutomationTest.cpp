@@ -9,18 +9,6 @@
 
 namespace
 {
-juce::AudioProcessorParameter* hostedParameter (juce::AudioPluginInstance& plugin, const char* stringId)
-{
-    const auto id = vst3IdFor (stringId);
-
-    for (auto* p : plugin.getParameters())
-        if (auto* withId = dynamic_cast<juce::HostedAudioProcessorParameter*> (p); withId != nullptr && withId->getParameterID() == id)
-            return p;
-
-    ADD_FAILURE() << "no hosted parameter " << stringId;
-    return nullptr;
-}
-
 /** A 50 Hz hum at 0.5 through the hosted instance, block after block. */
 class HumThroughHost
 {
@@ -68,7 +56,7 @@ TEST (HostedAutomation, ANotANumberFromTheHostKeepsTheOutputFiniteAndTheCutWorki
         ASSERT_NE (plugin, nullptr);
         plugin->prepareToPlay (48000.0, 480);
 
-        auto* parameter = hostedParameter (*plugin, id);
+        auto* parameter = hostedParameter (*plugin, vst3IdFor (id));
         ASSERT_NE (parameter, nullptr);
         const auto before = parameter->getValue();
 

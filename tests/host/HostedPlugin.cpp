@@ -28,3 +28,13 @@ juce::String vst3IdFor (const char* stringId)
     // JUCE's wrapper hashes the string ID and clears the top bit.
     return juce::String (static_cast<juce::uint32> (juce::String (stringId).hashCode()) & 0x7fffffffu);
 }
+
+juce::AudioProcessorParameter* hostedParameter (juce::AudioPluginInstance& plugin, const juce::String& vst3Id)
+{
+    for (auto* p : plugin.getParameters())
+        if (auto* withId = dynamic_cast<juce::HostedAudioProcessorParameter*> (p); withId != nullptr && withId->getParameterID() == vst3Id)
+            return p;
+
+    ADD_FAILURE() << "no hosted parameter " << vst3Id;
+    return nullptr;
+}

@@ -8,3 +8,6 @@ std::unique_ptr<juce::AudioPluginInstance> loadHostedPlugin (double sampleRate =
 
 /** The VST3 parameter ID a host sees for one of the plug-in's string IDs. */
 juce::String vst3IdFor (const char* stringId);
+
+/** The hosted parameter with that VST3 parameter ID, or null (and the current test fails). */
+juce::AudioProcessorParameter* hostedParameter (juce::AudioPluginInstance& plugin, const juce::String& vst3Id);

@@ -10,16 +10,6 @@ namespace
 const juce::String programParameterId = "1886548852";   // 0x70727374, the wrapper's "prst"
 const juce::String wrapperBypassId = "1652125811";      // 0x62797073, the wrapper's "byps"
 
-juce::AudioProcessorParameter* hosted (juce::AudioPluginInstance& plugin, const juce::String& id)
-{
-    for (auto* p : plugin.getParameters())
-        if (auto* withId = dynamic_cast<juce::HostedAudioProcessorParameter*> (p); withId != nullptr && withId->getParameterID() == id)
-            return p;
-
-    ADD_FAILURE() << "no hosted parameter " << id;
-    return nullptr;
-}
-
 /** A parameter set through the hosted instance reaches the plug-in's processor with the next
     block, as in a running host. */
 void processOneBlock (juce::AudioPluginInstance& plugin)
@@ -36,7 +26,7 @@ juce::StringArray shownValues (juce::AudioPluginInstance& plugin)
     juce::StringArray texts;
 
     for (auto* id : { "freq", "harmonics", "depth", "q", "bypass" })
-        texts.add (hosted (plugin, vst3IdFor (id))->getCurrentValueAsText());
+        texts.add (hostedParameter (plugin, vst3IdFor (id))->getCurrentValueAsText());
 
     return texts;
 }
@@ -62,10 +52,10 @@ TEST (HostedPrograms, TheProgramParameterSelectsAPresetAndLeavesBypassAlone)
     ASSERT_NE (plugin, nullptr);
     plugin->prepareToPlay (48000.0, 256);
 
-    hosted (*plugin, vst3IdFor ("bypass"))->setValueNotifyingHost (1.0f);
+    hostedParameter (*plugin, vst3IdFor ("bypass"))->setValueNotifyingHost (1.0f);
     processOneBlock (*plugin);
 
-    auto* program = hosted (*plugin, programParameterId);
+    auto* program = hostedParameter (*plugin, programParameterId);
     ASSERT_NE (program, nullptr);
     EXPECT_EQ (program->getNumSteps(), 5);
     EXPECT_EQ (program->getText (0.5f, 64), "Strong 50 Hz");
@@ -85,12 +75,12 @@ TEST (HostedState, AStateTheHostSavedRestoresANewInstance)
     source->prepareToPlay (48000.0, 256);
 
     // Plain values 55.5 Hz, 6, 33.5 dB, Q 12.5 (the skew of "q" bends its normalised scale), on.
-    hosted (*source, vst3IdFor ("freq"))->setValueNotifyingHost ((55.5f - 45.0f) / 20.0f);
-    hosted (*source, vst3IdFor ("harmonics"))->setValueNotifyingHost ((6.0f - 1.0f) / 7.0f);
-    hosted (*source, vst3IdFor ("depth"))->setValueNotifyingHost ((33.5f - 3.0f) / 45.0f);
-    hosted (*source, vst3IdFor ("q"))->setValueNotifyingHost (std::pow ((12.5f - 5.0f) / 35.0f, 0.6f));
-    hosted (*source, vst3IdFor ("bypass"))->setValueNotifyingHost (1.0f);
-    hosted (*source, wrapperBypassId)->setValueNotifyingHost (1.0f);
+    hostedParameter (*source, vst3IdFor ("freq"))->setValueNotifyingHost ((55.5f - 45.0f) / 20.0f);
+    hostedParameter (*source, vst3IdFor ("harmonics"))->setValueNotifyingHost ((6.0f - 1.0f) / 7.0f);
+    hostedParameter (*source, vst3IdFor ("depth"))->setValueNotifyingHost ((33.5f - 3.0f) / 45.0f);
+    hostedParameter (*source, vst3IdFor ("q"))->setValueNotifyingHost (std::pow ((12.5f - 5.0f) / 35.0f, 0.6f));
+    hostedParameter (*source, vst3IdFor ("bypass"))->setValueNotifyingHost (1.0f);
+    hostedParameter (*source, wrapperBypassId)->setValueNotifyingHost (1.0f);
     processOneBlock (*source);
 
     const juce::StringArray expected { "55.5 Hz", "6", "33.5 dB", "Q 12", "On" };
@@ -107,6 +97,6 @@ TEST (HostedState, AStateTheHostSavedRestoresANewInstance)
     processOneBlock (*restored);
 
     EXPECT_EQ (shownValues (*restored), expected);
-    EXPECT_EQ (hosted (*restored, wrapperBypassId)->getValue(), 1.0f);
+    EXPECT_EQ (hostedParameter (*restored, wrapperBypassId)->getValue(), 1.0f);
     EXPECT_EQ (restored->getCurrentProgram(), 0);
 }
