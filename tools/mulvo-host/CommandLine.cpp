@@ -186,8 +186,9 @@ usage:
       Writes a test recording: quiet noise, mains hum with seven harmonics, and a 1 kHz tone.
 
 plug-in options:
-  --bundle PATH      the VST3 bundle to load (default: the one this build made,
-                     else ~/.vst3/ZEL MULVO.vst3)
+  --bundle PATH      the VST3 bundle to load (default: the first "ZEL MULVO.vst3"
+                     in ~/.vst3, /usr/lib/vst3, /usr/local/lib/vst3; run from its
+                     build tree, the tool loads the bundle that tree made)
   --program N|NAME   a factory program, by number (0 first) or name, as info lists them
   --set ID=VALUE     a parameter, by ID, in plain units; repeatable, applied after --program:
                      freq=60 (Hz), harmonics=6, depth=30 (dB), q=25, bypass=1

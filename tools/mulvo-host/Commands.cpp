@@ -1,5 +1,6 @@
 #include "Commands.h"
 
+#include "DefaultBundle.h"
 #include "EffectSession.h"
 #include "HostView.h"
 #include "Interruption.h"
@@ -19,7 +20,7 @@ juce::File fileArgument (const juce::String& path)
 
 juce::File bundleOf (const Invocation& invocation)
 {
-    return invocation.bundle == juce::File() ? PluginBundle::defaultBundle() : invocation.bundle;
+    return invocation.bundle == juce::File() ? DefaultBundle::find() : invocation.bundle;
 }
 
 void print (std::ostream& out, const juce::String& label, const juce::StringArray& lines)

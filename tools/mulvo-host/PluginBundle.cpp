@@ -4,17 +4,6 @@
 
 namespace PluginBundle
 {
-juce::File defaultBundle()
-{
-    const juce::File built (MULVO_HOST_BUILT_BUNDLE);
-
-    if (built.isDirectory())
-        return built;
-
-    return juce::File::getSpecialLocation (juce::File::userHomeDirectory)
-               .getChildFile (".vst3/ZEL MULVO.vst3");
-}
-
 juce::PluginDescription describe (const juce::File& bundle)
 {
     if (! bundle.exists())

@@ -5,10 +5,6 @@
 /** Finding and loading a VST3 bundle the way a host does. */
 namespace PluginBundle
 {
-    /** The bundle used when none is given: the one this build tree made, or, when that is
-        missing (the tool was copied elsewhere), the per-user installation. */
-    juce::File defaultBundle();
-
     /** Scans a bundle and returns the description of its first plug-in.
         Throws ToolError (ExitCode::badPlugin) when the path is not a loadable VST3. */
     juce::PluginDescription describe (const juce::File& bundle);
