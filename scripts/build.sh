@@ -7,7 +7,7 @@ source "$(dirname "$0")/lib/common.sh"
 bash "$ZEL_ROOT/scripts/install-deps.sh"
 source "$ZEL_ROOT/scripts/lib/configure.sh"
 
-configure_and_build "$ZEL_BUILD" -DCMAKE_BUILD_TYPE=Release
+configure_and_build "$ZEL_BUILD" -DCMAKE_BUILD_TYPE=Release -DZEL_INSTALL_PLUGIN=ON
 bundle="$HOME/.vst3/ZEL MULVO.vst3"
 [ -f "$bundle/Contents/Resources/moduleinfo.json" ] || die "the bundle was not installed at $bundle"
 

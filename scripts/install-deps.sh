@@ -27,4 +27,11 @@ if [ "${1:-}" = "--with-test-tools" ]; then
     )
 fi
 
+# The Debian package (scripts/package.sh): CPack reads the binaries' types with file, and lintian
+# checks the result. The package tests also install it on a bare system made with debootstrap.
+case "${1:-}" in
+    --with-packaging-tools) packages+=(file lintian) ;;
+    --with-test-tools)      packages+=(file lintian debootstrap) ;;
+esac
+
 apt_install_missing "${packages[@]}"
