@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# Installs the package on a bare Debian system of this machine's release, a minimal debootstrap
+# chroot without compiler, -dev packages or build tree, with recommendations off, so apt pulls
+# only what the Depends line names. An ordinary user cleans a recording there; then the package
+# and what it pulled in are purged and the system must be as it was.
+#
+#   bare-system.sh BUILD_TREE VERSION
+#
+# The bare system is made once (about two minutes) into the project's cache, with the packages
+# apt downloads for it; each run works on a throwaway copy.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/package-checks.sh"
+source "$here/../../scripts/lib/common.sh"
+source "$here/../../scripts/lib/private-apt.sh"
+
+build="$1" version="$2"
+require_root
+require_tools debootstrap chroot
+deb="$(package_file "$build" "$version")"
+[ -f "$deb" ] || fail "no package at $deb (the DebianPackage test makes it)"
+
+suite="$(. /etc/os-release && echo "${VERSION_CODENAME:-}")"
+[ -n "$suite" ] || skip "this system names no release to bootstrap"
+arch="$(dpkg --print-architecture)"
+base="$ZEL_CACHE/bare-$suite-$arch"
+downloads="$ZEL_CACHE/bare-$suite-$arch-debs"
+
+if [ ! -x "$base/usr/bin/apt-get" ]; then
+    archive="$(system_archive)" || true
+    [ -n "$archive" ] || fail "no Debian archive found in this system's apt sources"
+    step "making a bare $suite system in $base (once; about two minutes)"
+    rm -rf "$base.partial"
+    debootstrap --variant=minbase --arch="$arch" "$suite" "$base.partial" "${archive%% *}" > "$base.log" 2>&1 \
+        || { tail -n 20 "$base.log"; fail "debootstrap failed"; }
+    mv "$base.partial" "$base"
+fi
+
+run_in() { local root="$1"; shift; chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LC_ALL=C.UTF-8 "$@"; }
+if [ -z "$(find "$base/var/lib/apt/lists" -maxdepth 1 -name '*Packages*' -mmin -1440)" ]; then
+    step "reading the archive's package lists (once a day)"
+    run_in "$base" apt-get update -q > /dev/null || fail "apt-get update failed in the bare system"
+fi
+
+system="$(mktemp -d "${TMPDIR:-/var/tmp}/zel-bare-system.XXXXXX")"
+proc_mounted=0
+cleanup() {
+    [ "$proc_mounted" -eq 1 ] && umount "$system/proc"
+    rm -rf "$system"
+}
+trap cleanup EXIT
+cp -a "$base/." "$system/"
+mkdir -p "$downloads"
+find "$downloads" -name '*.deb' -exec cp -t "$system/var/cache/apt/archives/" {} +
+# JUCE finds its own executable through /proc; without a mount (a container that forbids it) the
+# tool still works from its argv[0].
+mount -t proc proc "$system/proc" 2> /dev/null && proc_mounted=1
+cp "$deb" "$system/tmp/"
+
+inside() { run_in "$system" "$@"; }
+apt_get=(env DEBIAN_FRONTEND=noninteractive apt-get -y -q -o Dpkg::Use-Pty=0)
+installed_packages() { inside dpkg-query -W -f='${Package}\n' | sort; }
+
+packages_before="$(installed_packages)"
+paths="$(package_paths "$deb")"
+present_before="$(while IFS= read -r p; do [ -e "$system$p" ] && printf '%s\n' "$p"; done <<< "$paths")" || true
+
+step "apt-get install --no-install-recommends $(basename "$deb") on a bare $suite"
+inside "${apt_get[@]}" install --no-install-recommends "/tmp/$(basename "$deb")" \
+    || fail "apt-get could not install the package on a bare system"
+find "$system/var/cache/apt/archives" -maxdepth 1 -name '*.deb' -exec cp -n -t "$downloads/" {} +
+
+pulled="$(comm -13 <(echo "$packages_before") <(installed_packages) | grep -vx zel-mulvo)" || true
+echo "apt pulled $(wc -w <<< "$pulled") packages: $(echo $pulled)"
+if grep -q -- '-dev$' <<< "$pulled"; then
+    fail "a development package came with it: $(grep -- '-dev$' <<< "$pulled" | tr '\n' ' ')"
+fi
+
+step "an ordinary user cleans a recording there"
+mkdir -p "$system/tmp/home"
+chown nobody "$system/tmp/home"
+as_nobody=(chroot --userspec=nobody:nogroup "$system" env -i HOME=/tmp/home PATH=/usr/bin:/bin LC_ALL=C.UTF-8)
+check_render_through_system_bundle /tmp/home "${as_nobody[@]}"
+"${as_nobody[@]}" mulvo-host plot /tmp/home/response.png > /dev/null || fail "mulvo-host plot failed"
+"${as_nobody[@]}" mulvo-host info > /dev/null || fail "mulvo-host info failed"
+
+step "apt-get remove --purge zel-mulvo, then autoremove --purge what it pulled"
+inside "${apt_get[@]}" remove --purge zel-mulvo > /dev/null || fail "apt-get could not remove the package"
+inside "${apt_get[@]}" autoremove --purge > /dev/null || fail "apt-get autoremove failed"
+present_after="$(while IFS= read -r p; do [ -e "$system$p" ] && printf '%s\n' "$p"; done <<< "$paths")" || true
+diff -u <(echo "$present_before") <(echo "$present_after") \
+    || fail "the purge left files of the package behind (+ lines)"
+diff -u <(echo "$packages_before") <(installed_packages) \
+    || fail "the bare system does not have the packages it had before"
+step "installed on a bare system, used, purged; the system is back as it was"
