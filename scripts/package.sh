@@ -19,6 +19,7 @@ options=(-DCMAKE_BUILD_TYPE=Release)
 configure_and_build_targets "$ZEL_BUILD" package_contents "${options[@]}" >&2
 
 say "packing"
+mkdir -p "$ZEL_BUILD/package"
 rm -f "$ZEL_BUILD"/package/zel-mulvo_*.deb
 cpack --config "$ZEL_BUILD/CPackConfig.cmake" -B "$ZEL_BUILD/package" > "$ZEL_BUILD/package/cpack.log" 2>&1 \
     || { cat "$ZEL_BUILD/package/cpack.log" >&2; die "cpack failed"; }

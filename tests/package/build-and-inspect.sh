@@ -10,7 +10,8 @@ build="$1" version="$2"; shift 2
 require_tools cpack dpkg-deb dpkg-shlibdeps file readelf strings
 
 step "packing $build"
-rm -f "$build"/package/*.deb
+mkdir -p "$build/package"
+rm -f "$build"/package/zel-mulvo_*.deb
 cpack --config "$build/CPackConfig.cmake" -B "$build/package" > "$build/package/cpack.log" 2>&1 \
     || { cat "$build/package/cpack.log"; fail "cpack failed"; }
 deb="$(package_file "$build" "$version")"
