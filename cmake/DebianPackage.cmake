@@ -47,9 +47,11 @@ fundamental and up to seven further harmonics with a cascade of narrow peaking
 filters, and offers five factory programs and an editor window with level
 meters.
 
-The plug-in lands in ${folders}, where every host on the machine
-looks for it. mulvo-host, a command-line host, cleans WAV recordings through
-the installed plug-in, reports the hum it removes and plots its response.")
+The plug-in is installed where every host on the machine looks for it:
+${folders}.
+
+mulvo-host, a command-line host, cleans WAV recordings through the installed
+plug-in, reports the hum it removes and plots its response.")
 
 # Only this project's files, not JUCE's (see InstallLayout.cmake).
 set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};${ZEL_INSTALL_COMPONENT};/")
