@@ -26,11 +26,16 @@ arch="$(dpkg --print-architecture)"
 base="$ZEL_CACHE/bare-$suite-$arch"
 downloads="$ZEL_CACHE/bare-$suite-$arch-debs"
 
+# One test at a time makes or refreshes the bare system; copies are each test's own.
+mkdir -p "$ZEL_CACHE"
+exec 9> "$base.lock"
+flock 9
+
 if [ ! -x "$base/usr/bin/apt-get" ]; then
     archive="$(system_archive)" || true
     [ -n "$archive" ] || fail "no Debian archive found in this system's apt sources"
     step "making a bare $suite system in $base (once; about two minutes)"
-    rm -rf "$base.partial"
+    rm -rf --one-file-system "$base.partial"
     debootstrap --variant=minbase --arch="$arch" "$suite" "$base.partial" "${archive%% *}" > "$base.log" 2>&1 \
         || { tail -n 20 "$base.log"; fail "debootstrap failed"; }
     mv "$base.partial" "$base"
@@ -42,19 +47,14 @@ if [ -z "$(find "$base/var/lib/apt/lists" -maxdepth 1 -name '*Packages*' -mmin -
     run_in "$base" apt-get update -q > /dev/null || fail "apt-get update failed in the bare system"
 fi
 
+
+# Nothing is mounted into the copy (the host's /proc and /dev stay out), so removing it is safe.
 system="$(mktemp -d "${TMPDIR:-/var/tmp}/zel-bare-system.XXXXXX")"
-proc_mounted=0
-cleanup() {
-    [ "$proc_mounted" -eq 1 ] && umount "$system/proc"
-    rm -rf "$system"
-}
-trap cleanup EXIT
+trap 'rm -rf --one-file-system "$system"' EXIT
 cp -a "$base/." "$system/"
+flock -u 9
 mkdir -p "$downloads"
 find "$downloads" -name '*.deb' -exec cp -t "$system/var/cache/apt/archives/" {} +
-# JUCE finds its own executable through /proc; without a mount (a container that forbids it) the
-# tool still works from its argv[0].
-mount -t proc proc "$system/proc" 2> /dev/null && proc_mounted=1
 cp "$deb" "$system/tmp/"
 
 inside() { run_in "$system" "$@"; }
@@ -63,7 +63,7 @@ installed_packages() { inside dpkg-query -W -f='${Package}\n' | sort; }
 
 packages_before="$(installed_packages)"
 paths="$(package_paths "$deb")"
-present_before="$(while IFS= read -r p; do [ -e "$system$p" ] && printf '%s\n' "$p"; done <<< "$paths")" || true
+present_before="$(present_paths "$paths" "$system")"
 
 step "apt-get install --no-install-recommends $(basename "$deb") on a bare $suite"
 inside "${apt_get[@]}" install --no-install-recommends "/tmp/$(basename "$deb")" \
@@ -71,7 +71,7 @@ inside "${apt_get[@]}" install --no-install-recommends "/tmp/$(basename "$deb")"
 find "$system/var/cache/apt/archives" -maxdepth 1 -name '*.deb' -exec cp -n -t "$downloads/" {} +
 
 pulled="$(comm -13 <(echo "$packages_before") <(installed_packages) | grep -vx zel-mulvo)" || true
-echo "apt pulled $(wc -w <<< "$pulled") packages: $(echo $pulled)"
+echo "apt pulled $(wc -w <<< "$pulled") packages: $(tr '\n' ' ' <<< "$pulled")"
 if grep -q -- '-dev$' <<< "$pulled"; then
     fail "a development package came with it: $(grep -- '-dev$' <<< "$pulled" | tr '\n' ' ')"
 fi
@@ -87,7 +87,7 @@ check_render_through_system_bundle /tmp/home "${as_nobody[@]}"
 step "apt-get remove --purge zel-mulvo, then autoremove --purge what it pulled"
 inside "${apt_get[@]}" remove --purge zel-mulvo > /dev/null || fail "apt-get could not remove the package"
 inside "${apt_get[@]}" autoremove --purge > /dev/null || fail "apt-get autoremove failed"
-present_after="$(while IFS= read -r p; do [ -e "$system$p" ] && printf '%s\n' "$p"; done <<< "$paths")" || true
+present_after="$(present_paths "$paths" "$system")"
 diff -u <(echo "$present_before") <(echo "$present_after") \
     || fail "the purge left files of the package behind (+ lines)"
 diff -u <(echo "$packages_before") <(installed_packages) \

@@ -85,8 +85,8 @@ done
 
 step "lintian"
 command -v lintian > /dev/null || skip "the package is made, but lintian is not installed (scripts/install-deps.sh --with-test-tools)"
-# Errors and warnings fail the test; a warning kept on purpose is overridden, with the reason,
-# in packaging/debian/lintian-overrides.
+# Errors and warnings fail the test. A warning kept on purpose would be overridden, with its
+# reason, in an overrides file the package installs in /usr/share/lintian/overrides.
 lintian --display-info --fail-on error,warning "$deb" || fail "lintian reports errors or warnings"
 
 step "package: $deb ($(du -k "$deb" | cut -f1) KiB)"

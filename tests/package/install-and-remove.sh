@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the package the DebianPackage test made with apt, uses it as users and hosts would,
-# removes it with --purge and checks that nothing of it remains. A user's own ~/.vst3 copy must
-# come through untouched.
+# removes it with --purge and checks that nothing of it remains. A user's own copies in ~/.vst3
+# and ~/.lv2 must come through untouched.
 #
 #   install-and-remove.sh BUILD_TREE VERSION BUILT_VST3_BUNDLE [validator=PATH] [lv2=URI]
 set -euo pipefail
@@ -26,18 +26,21 @@ deb="$(package_file "$build" "$version")"
 package_known_to_dpkg \
     && skip "zel-mulvo is already installed on this machine; the test would replace it (apt remove --purge zel-mulvo)"
 
-# The user's own copy, if any, byte for byte and with its times.
+# The user's own copies, if any, byte for byte and with their times.
 users_copy() {
-    [ -d "$HOME/.vst3" ] || return 0
-    find "$HOME/.vst3" -path "$HOME/.vst3/ZEL MULVO.vst3*" -exec stat -c '%n %s %Y %a' {} + | sort
-    find "$HOME/.vst3" -path "$HOME/.vst3/ZEL MULVO.vst3*" -type f -exec sha256sum {} + | sort
+    local copy
+    for copy in "$HOME/.vst3/ZEL MULVO.vst3" "$HOME/.lv2/ZEL MULVO.lv2"; do
+        [ -d "$copy" ] || continue
+        find "$copy" -exec stat -c '%n %s %Y %a' {} + | sort
+        find "$copy" -type f -exec sha256sum {} + | sort
+    done
 }
 before_copy="$(users_copy)"
 
 # Which of the package's paths are there before it comes (folders such as /usr/bin): after the
 # purge exactly these must remain.
 paths="$(package_paths "$deb")"
-present_before="$(while IFS= read -r p; do [ -e "$p" ] && printf '%s\n' "$p"; done <<< "$paths")" || true
+present_before="$(present_paths "$paths")"
 
 work="$(mktemp -d)"
 chmod 755 "$work"
@@ -91,9 +94,9 @@ step "apt-get remove --purge zel-mulvo"
 "${apt_get[@]}" remove --purge zel-mulvo || fail "apt-get could not remove the package"
 installed=0
 package_known_to_dpkg && fail "dpkg still knows zel-mulvo after the purge"
-present_after="$(while IFS= read -r p; do [ -e "$p" ] && printf '%s\n' "$p"; done <<< "$paths")" || true
+present_after="$(present_paths "$paths")"
 diff -u <(echo "$present_before") <(echo "$present_after") \
     || fail "the purge left files of the package behind (+ lines)"
 
-[ "$(users_copy)" = "$before_copy" ] || fail "the user's own ~/.vst3 copy changed"
-step "installed, used, purged; nothing left, the user's copy untouched"
+[ "$(users_copy)" = "$before_copy" ] || fail "the user's own copy in ~/.vst3 or ~/.lv2 changed"
+step "installed, used, purged; nothing left, the user's own copies untouched"

@@ -37,6 +37,15 @@ package_owning() {
     return 1
 }
 
+# Which of the given paths (one a line) exist, under root folder $2 (default /).
+present_paths() {
+    local path
+    while IFS= read -r path; do
+        [ -e "${2:-}$path" ] && printf '%s\n' "$path"
+    done <<< "$1"
+    return 0
+}
+
 # The package names in a relationship field (Depends, Recommends), one a line.
 package_names() {
     tr ',|' '\n\n' <<< "$1" | awk 'NF { print $1 }'
