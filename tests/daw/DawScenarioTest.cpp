@@ -122,6 +122,12 @@ struct DawScenario
     PluginSettings settings() const     { return { program, knobs, hostBypass }; }
 };
 
+// CTest lists each case with this; the struct's bytes would say nothing.
+void PrintTo (const DawScenario& scenario, std::ostream* out)
+{
+    *out << scenario.name;
+}
+
 const DawScenario scenarios[] {
     { "Stereo48kDefaults",    48000.0, 2, 50.0, {}, {} },
     { "Stereo44k1Program",    44100.0, 2, 60.0, "60 Hz (US)", {} },
