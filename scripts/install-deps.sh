@@ -24,6 +24,10 @@ if [ "${1:-}" = "--with-test-tools" ]; then
         clang libclang-rt-14-dev
         # test recordings for the command-line host
         sox
+        # a real DAW for the DAW tests: Ardour 7 runs headless (its Lua interpreter, its VST3
+        # scanner); apt_install_missing leaves out the recommended packages, which the tests
+        # do not need (about a minute to install)
+        ardour
     )
 fi
 
