@@ -74,6 +74,16 @@ grep -qx "bundle      $user_home/.vst3/ZEL MULVO.vst3" <<< "$info" \
 info="$("${as_nobody[@]}" mulvo-host info --bundle "$system_bundle")" || fail "mulvo-host info --bundle failed"
 grep -qx "bundle      $system_bundle" <<< "$info" || fail "--bundle did not win over the user's copy"
 
+ardour_scanner=/usr/lib/ardour7/ardour-vst3-scanner
+if [ -x "$ardour_scanner" ]; then
+    step "Ardour's VST3 scanner, run by an ordinary user, on the installed bundle"
+    "${as_nobody[@]}" XDG_CACHE_HOME="$user_home/.cache" XDG_CONFIG_HOME="$user_home/.config" \
+        LD_LIBRARY_PATH=/usr/lib/ardour7 timeout 120 "$ardour_scanner" --force "$system_bundle" > "$work/scan.log" 2>&1 \
+        || { cat "$work/scan.log"; fail "Ardour's scanner failed on $system_bundle"; }
+    grep -qs 'name="ZEL MULVO" vendor="ZEL Audio"' "$user_home"/.cache/ardour7/vst/*.v3i \
+        || { cat "$work/scan.log"; fail "Ardour's scanner did not record ZEL MULVO"; }
+fi
+
 if [ -n "$validator" ]; then
     step "Steinberg's validator on the installed bundle"
     (cd "$work" && HOME="$work" "$validator" -e "$system_bundle" > "$work/validator.log" 2>&1) \
