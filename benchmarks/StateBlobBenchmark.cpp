@@ -1,7 +1,7 @@
 // What reading a saved state costs: our own 204 bytes against the framework's reader, and 1 MB
 // blobs forged to make a reader reserve, loop or recurse beyond what their bytes hold.
 #include "plugin/PluginProcessor.h"
-#include "plugin/StateBlob.h"
+#include "plugin/state/StateBlob.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,8 +6,8 @@
 #include "Params.h"
 #include "PluginEditor.h"
 #include "Presets.h"
-#include "SavedProgram.h"
-#include "StateBlob.h"
+#include "state/SavedProgram.h"
+#include "state/StateBlob.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "EditorAccess.h"
 #include "plugin/PluginProcessor.h"
-#include "support/MessageLoop.h"
-#include "support/WrapperOwnedEditor.h"
+#include "tests/support/MessageLoop.h"
+#include "tests/support/WrapperOwnedEditor.h"
 #include "ui/Theme.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Automation as a host sends it, values that are not numbers included: a host's bug must not
 // leave the plug-in's filters, and so the user's mix, full of NaN.
-#include "HostedPlugin.h"
+#include "tests/support/HostedPlugin.h"
 
 #include <gtest/gtest.h>
 

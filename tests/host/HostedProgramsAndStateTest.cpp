@@ -1,5 +1,5 @@
 // Programs and saved state through JUCE's VST3 hosting, as a JUCE-based DAW works with them.
-#include "HostedPlugin.h"
+#include "tests/support/HostedPlugin.h"
 
 #include <gtest/gtest.h>
 

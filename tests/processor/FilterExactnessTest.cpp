@@ -1,4 +1,4 @@
-#include "MulvoProcessorTestPeer.h"
+#include "tests/support/MulvoProcessorTestPeer.h"
 #include "ProcessorAudio.h"
 #include "ReferenceHumFilter.h"
 #include "plugin/CascadeKernel.h"

@@ -1,6 +1,6 @@
 // The saved-state reader against the framework's own: the same tree for every blob the framework
 // reads within bounds, and bounded results for blobs whose counts lie.
-#include "plugin/StateBlob.h"
+#include "plugin/state/StateBlob.h"
 #include "tests/support/ExpectedAssertions.h"
 
 #include <gtest/gtest.h>

@@ -7,9 +7,9 @@
 //
 //     ZelMulvoLongRun [--minutes N] [--silence-minutes N] [--seed N]
 
-#include "HumAndNoise.h"
+#include "tests/support/HumAndNoise.h"
 #include "plugin/PluginProcessor.h"
-#include "tests/MulvoProcessorTestPeer.h"
+#include "tests/support/MulvoProcessorTestPeer.h"
 
 #include <array>
 #include <chrono>

@@ -1,7 +1,7 @@
-#include "VirtualXServer.h"
-#include "host/HostedPlugin.h"
-#include "support/MessageLoop.h"
-#include "support/WrapperOwnedEditor.h"
+#include "tests/support/HostedPlugin.h"
+#include "tests/support/MessageLoop.h"
+#include "tests/support/VirtualXServer.h"
+#include "tests/support/WrapperOwnedEditor.h"
 
 #include <gtest/gtest.h>
 
