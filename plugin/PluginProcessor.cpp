@@ -17,11 +17,11 @@ MulvoProcessor::MulvoProcessor()
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       apvts (*this, nullptr, "PARAMETERS", Params::createLayout())
 {
-    freqParam = apvts.getRawParameterValue ("freq");
-    harmonicsParam = apvts.getRawParameterValue ("harmonics");
-    depthParam = apvts.getRawParameterValue ("depth");
-    qParam = apvts.getRawParameterValue ("q");
-    bypassParam = apvts.getRawParameterValue ("bypass");
+    freqParam = apvts.getRawParameterValue (Params::ids::freq);
+    harmonicsParam = apvts.getRawParameterValue (Params::ids::harmonics);
+    depthParam = apvts.getRawParameterValue (Params::ids::depth);
+    qParam = apvts.getRawParameterValue (Params::ids::q);
+    bypassParam = apvts.getRawParameterValue (Params::ids::bypass);
 }
 
 MulvoProcessor::~MulvoProcessor() = default;
