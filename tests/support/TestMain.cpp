@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-// Parameters, attachments and components expect a message manager on the calling thread.
+// The one main of the JUCE-based test binaries. The calling thread becomes JUCE's message thread:
+// parameters, attachments, hosted plug-ins, the editor and its timers all expect one.
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
