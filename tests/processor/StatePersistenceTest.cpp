@@ -1,5 +1,6 @@
 // What getStateInformation writes and what setStateInformation makes of every kind of blob.
 #include "plugin/PluginProcessor.h"
+#include "tests/support/DocumentedBlob.h"
 
 #include <gtest/gtest.h>
 
@@ -12,50 +13,9 @@ namespace
 {
 using Bytes = std::vector<juce::uint8>;
 
-struct Values
-{
-    double freq, harmonics, depth, q, bypass;
-};
+using Values = ParameterValues;
 
 const Values defaults { 50.0, 4.0, 24.0, 20.0, 0.0 };
-
-/** The saved form, written out by hand from its documented layout: the root "PARAMETERS" with
-    one "PARAM" child per parameter, in code-point order of the IDs. */
-Bytes documentedBlob (const Values& v)
-{
-    Bytes out;
-    auto text = [&out] (const std::string& s) { for (auto c : s) out.push_back (static_cast<juce::uint8> (c)); out.push_back (0); };
-    auto bytes = [&out] (std::initializer_list<int> b) { for (auto x : b) out.push_back (static_cast<juce::uint8> (x)); };
-
-    text ("PARAMETERS");
-    bytes ({ 0 });        // no properties
-    bytes ({ 1, 5 });     // five children
-
-    const std::pair<std::string, double> children[] = {
-        { "bypass", v.bypass }, { "depth", v.depth }, { "freq", v.freq }, { "harmonics", v.harmonics }, { "q", v.q }
-    };
-
-    for (const auto& [id, value] : children)
-    {
-        text ("PARAM");
-        bytes ({ 1, 2 });                                           // two properties
-        text ("id");
-        bytes ({ 1, static_cast<int> (id.size()) + 2, 5 });         // string: length + 2, marker 5
-        text (id);
-        text ("value");
-        bytes ({ 1, 9, 4 });                                        // double: 9 bytes, marker 4
-
-        std::uint64_t bits;
-        std::memcpy (&bits, &value, sizeof (bits));
-
-        for (int i = 0; i < 8; ++i)
-            out.push_back (static_cast<juce::uint8> (bits >> (8 * i)));
-
-        bytes ({ 0 });                                              // no children
-    }
-
-    return out;
-}
 
 Bytes save (MulvoProcessor& p)
 {
