@@ -2,6 +2,7 @@
 // blobs forged to make a reader reserve, loop or recurse beyond what their bytes hold.
 #include "plugin/PluginProcessor.h"
 #include "plugin/state/StateBlob.h"
+#include "tests/support/ProcessorState.h"
 #include "tests/support/ValueTreeBytes.h"
 
 #include <benchmark/benchmark.h>
@@ -19,10 +20,7 @@ constexpr int claimsEverything = std::numeric_limits<int>::max();
 Bytes freshState()
 {
     MulvoProcessor processor;
-    juce::MemoryBlock block;
-    processor.getStateInformation (block);
-    auto* data = static_cast<const juce::uint8*> (block.getData());
-    return { data, data + block.getSize() };
+    return ProcessorState::save (processor);
 }
 
 /** A root that claims two billion children, followed by a megabyte of small ones. */

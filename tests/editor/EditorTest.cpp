@@ -1,6 +1,7 @@
 #include "EditorAccess.h"
 #include "plugin/PluginProcessor.h"
 #include "tests/support/MessageLoop.h"
+#include "tests/support/ProcessorState.h"
 #include "tests/support/WrapperOwnedEditor.h"
 #include "ui/Theme.h"
 
@@ -10,13 +11,7 @@
 
 namespace
 {
-float valueOf (MulvoProcessor& p, const char* id) { return p.apvts.getRawParameterValue (id)->load(); }
-
-void setPlain (MulvoProcessor& p, const char* id, float value)
-{
-    auto* parameter = p.apvts.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
+using namespace ProcessorState;
 
 /** Counts parameter changes the processor reports, as a host would see them. */
 struct ChangeCounter : juce::AudioProcessorListener

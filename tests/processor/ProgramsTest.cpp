@@ -1,29 +1,16 @@
 // The factory table and the five program operations, as the wrapper and the editor use them.
 #include "plugin/PluginProcessor.h"
 #include "plugin/Presets.h"
+#include "tests/support/ProcessorState.h"
 
 #include <gtest/gtest.h>
-
-#include <array>
 
 namespace
 {
 const char* const parameterIds[] = { "freq", "harmonics", "depth", "q", "bypass" };
 
-/** freq, harmonics, depth, q, bypass */
-using Values = std::array<float, 5>;
-
-Values valuesOf (MulvoProcessor& p)
-{
-    auto get = [&p] (const char* id) { return p.apvts.getRawParameterValue (id)->load(); };
-    return { get ("freq"), get ("harmonics"), get ("depth"), get ("q"), get ("bypass") };
-}
-
-void set (MulvoProcessor& p, const char* id, float plainValue)
-{
-    auto* parameter = p.apvts.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
-}
+using namespace ProcessorState;
+using Values = ParameterValues;
 
 /** Records the processor's parameter-change notifications, as the wrapper receives them. */
 struct ChangeRecorder final : juce::AudioProcessorListener
@@ -113,7 +100,7 @@ TEST (Programs, OutOfRangeIndicesChangeNothing)
 {
     MulvoProcessor processor;
     processor.setCurrentProgram (3);
-    set (processor, "freq", 55.0f);
+    setPlain (processor, "freq", 55.0f);
     const auto before = valuesOf (processor);
 
     ChangeRecorder recorder;
@@ -134,7 +121,7 @@ TEST (Programs, OutOfRangeIndicesChangeNothing)
 TEST (Programs, BypassIsNeverTouched)
 {
     MulvoProcessor processor;
-    set (processor, "bypass", 1.0f);
+    setPlain (processor, "bypass", 1.0f);
 
     for (int i = 0; i < processor.getNumPrograms(); ++i)
     {
@@ -149,8 +136,8 @@ TEST (Programs, ReselectingTheCurrentProgramReappliesItsRow)
     processor.setCurrentProgram (3);
 
     // Edits after a selection leave the selection as it was.
-    set (processor, "freq", 55.0f);
-    set (processor, "q", 30.0f);
+    setPlain (processor, "freq", 55.0f);
+    setPlain (processor, "q", 30.0f);
     EXPECT_EQ (processor.getCurrentProgram(), 3);
 
     processor.setCurrentProgram (3);

@@ -2,6 +2,7 @@
 // reads within bounds, and bounded results for blobs whose counts lie.
 #include "plugin/state/StateBlob.h"
 #include "tests/support/ExpectedAssertions.h"
+#include "tests/support/JuceTreeBytes.h"
 #include "tests/support/ValueTreeBytes.h"
 
 #include <gtest/gtest.h>
@@ -96,14 +97,6 @@ std::optional<juce::ValueTree> frameworkRead (const Bytes& bytes)
 juce::ValueTree ourRead (const Bytes& bytes)
 {
     return StateBlob::read (bytes.data(), static_cast<int> (bytes.size()));
-}
-
-Bytes bytesOf (const juce::ValueTree& tree)
-{
-    juce::MemoryOutputStream out;
-    tree.writeToStream (out);
-    auto* data = static_cast<const juce::uint8*> (out.getData());
-    return { data, data + out.getDataSize() };
 }
 
 /** True when a type or property name of the tree does not survive the framework's own writer

@@ -1,6 +1,8 @@
 // What getStateInformation writes and what setStateInformation makes of every kind of blob.
 #include "plugin/PluginProcessor.h"
 #include "tests/support/DocumentedBlob.h"
+#include "tests/support/JuceTreeBytes.h"
+#include "tests/support/ProcessorState.h"
 
 #include <gtest/gtest.h>
 
@@ -11,45 +13,10 @@
 
 namespace
 {
-using Bytes = std::vector<juce::uint8>;
-
+using namespace ProcessorState;
 using Values = ParameterValues;
 
 const Values defaults { 50.0, 4.0, 24.0, 20.0, 0.0 };
-
-Bytes save (MulvoProcessor& p)
-{
-    juce::MemoryBlock block;
-    p.getStateInformation (block);
-    auto* data = static_cast<const juce::uint8*> (block.getData());
-    return { data, data + block.getSize() };
-}
-
-void load (MulvoProcessor& p, const Bytes& blob)
-{
-    p.setStateInformation (blob.data(), static_cast<int> (blob.size()));
-}
-
-Values valuesOf (MulvoProcessor& p)
-{
-    auto get = [&p] (const char* id) { return static_cast<double> (p.apvts.getRawParameterValue (id)->load()); };
-    return { get ("freq"), get ("harmonics"), get ("depth"), get ("q"), get ("bypass") };
-}
-
-void set (MulvoProcessor& p, const Values& v)
-{
-    auto setOne = [&p] (const char* id, double value)
-    {
-        auto* parameter = p.apvts.getParameter (id);
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (static_cast<float> (value)));
-    };
-
-    setOne ("freq", v.freq);
-    setOne ("harmonics", v.harmonics);
-    setOne ("depth", v.depth);
-    setOne ("q", v.q);
-    setOne ("bypass", v.bypass);
-}
 
 void expectValues (MulvoProcessor& p, const Values& expected)
 {
@@ -59,19 +26,6 @@ void expectValues (MulvoProcessor& p, const Values& expected)
     EXPECT_NEAR (actual.depth, expected.depth, 1e-4);
     EXPECT_NEAR (actual.q, expected.q, 1e-4);
     EXPECT_NEAR (actual.bypass, expected.bypass, 1e-4);
-}
-
-Bytes bytesOf (const juce::ValueTree& tree)
-{
-    juce::MemoryOutputStream out;
-    tree.writeToStream (out);
-    auto* data = static_cast<const juce::uint8*> (out.getData());
-    return { data, data + out.getDataSize() };
-}
-
-juce::ValueTree treeOf (const Bytes& blob)
-{
-    return juce::ValueTree::readFromData (blob.data(), blob.size());
 }
 
 /** Where the given text first starts inside the blob. */
@@ -112,12 +66,12 @@ TEST (StatePersistence, SavingReplacesWhatTheBlockHeld)
 TEST (StatePersistence, LoadBringsBackAllFiveAndTheProgramTheStateWasSavedOn)
 {
     MulvoProcessor processor;
-    set (processor, saved);
+    setValues (processor, saved);
     const auto blob = save (processor);
     EXPECT_EQ (blob, documentedBlob (valuesOf (processor)));
 
     processor.setCurrentProgram (3);
-    set (processor, before);
+    setValues (processor, before);
     load (processor, blob);
 
     expectValues (processor, saved);
@@ -131,7 +85,7 @@ TEST (StatePersistence, AProgramOtherThanTheFirstTravelsWithTheState)
 
     MulvoProcessor source;
     source.setCurrentProgram (4);
-    set (source, edited);    // knobs turned after choosing the program leave the selection alone
+    setValues (source, edited);    // knobs turned after choosing the program leave the selection alone
     const auto blob = save (source);
 
     auto expectedTree = treeOf (documentedBlob (valuesOf (source)));
@@ -173,7 +127,7 @@ TEST (StatePersistence, ARecordedProgramThatNamesNoProgramLoadsAsTheFirst)
 
         MulvoProcessor processor;
         processor.setCurrentProgram (3);
-        set (processor, before);
+        setValues (processor, before);
         load (processor, bytesOf (tree));
 
         expectValues (processor, saved);
@@ -255,7 +209,7 @@ TEST (StatePersistence, EveryKindOfBlobEndsInItsDocumentedOutcome)
     {
         SCOPED_TRACE (c.what);
         MulvoProcessor processor;
-        set (processor, before);
+        setValues (processor, before);
         load (processor, c.blob);
         expectValues (processor, c.expected);
     }
@@ -288,7 +242,7 @@ TEST (StatePersistence, AParameterTheBlobLacksKeepsItsValueThroughTheNextSave)
     tree.removeChild (tree.getChildWithProperty ("id", "q"), nullptr);
 
     MulvoProcessor processor;
-    set (processor, before);
+    setValues (processor, before);
     load (processor, bytesOf (tree));
     EXPECT_NEAR (valuesOf (processor).q, before.q, 1e-4);
 
