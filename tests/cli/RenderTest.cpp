@@ -2,7 +2,6 @@
 #include "HarmonicLevels.h"
 #include "HostView.h"
 #include "Jobs.h"
-#include "TestSignal.h"
 #include "ToolTestSupport.h"
 #include "WavFixture.h"
 
@@ -45,7 +44,7 @@ TEST_F (Rendering, CleansFilesAtCommonRatesInMonoAndStereo)
         for (const auto channels : { 1, 2 })
         {
             SCOPED_TRACE (juce::String (rate) + " Hz, " + juce::String (channels) + " channel(s)");
-            const auto input = makeHum (rate, channels, 3.0);
+            const auto input = hummyRecording (rate, channels, 3.0);
             WavFixture fixture;
             fixture.formatTag = 3;
             fixture.bitsPerSample = 32;
@@ -86,7 +85,7 @@ TEST_F (Rendering, ReadsEveryWavEncodingAndWritesItBack)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String (c.bits) + (c.tag == 3 ? "-bit float" : "-bit integer"));
-        const auto input = makeHum (48000.0, 2, 2.0);
+        const auto input = hummyRecording (48000.0, 2, 2.0);
         WavFixture fixture;
         fixture.formatTag = c.tag;
         fixture.bitsPerSample = c.bits;
@@ -111,9 +110,7 @@ TEST_F (Rendering, ReadsEveryWavEncodingAndWritesItBack)
 
 TEST (RenderingInBlocks, OutputDoesNotDependOnTheBlockSize)
 {
-    HummyRecording recording;
-    recording.seconds = 1.5;
-    const auto input = recording.make();
+    const auto input = hummyRecording (48000.0, 2, 1.5);
     const auto reference = renderInMemory (buzzKillWithNarrowerCuts(), 48000.0, 512, input);
 
     ASSERT_FALSE (identical (reference, input));
@@ -135,10 +132,7 @@ TEST (RenderingBypassed, EitherBypassReturnsTheInputUnchanged)
 
     for (const auto channels : { 1, 2 })
     {
-        HummyRecording recording;
-        recording.seconds = 1.0;
-        recording.numChannels = channels;
-        const auto input = recording.make();
+        const auto input = hummyRecording (48000.0, channels, 1.0);
 
         EXPECT_TRUE (identical (renderInMemory (hostBypass, 48000.0, 512, input), input)) << channels << " channel(s), host bypass";
         EXPECT_TRUE (identical (renderInMemory (pluginBypass, 48000.0, 512, input), input)) << channels << " channel(s), bypass=1";
@@ -147,9 +141,7 @@ TEST (RenderingBypassed, EitherBypassReturnsTheInputUnchanged)
 
 TEST (HostState, StateSavedThroughTheHostGivesTheSameRenderInANewInstance)
 {
-    HummyRecording recording;
-    recording.seconds = 1.0;
-    const auto input = recording.make();
+    const auto input = hummyRecording (48000.0, 2, 1.0);
 
     PluginSettings settings;
     settings.program = "Gentle 60 Hz";
