@@ -1,6 +1,7 @@
 #include "BenchmarkAudio.h"
 #include "RatioTable.h"
 #include "ReferenceCascades.h"
+#include "plugin/ParameterIds.h"
 #include "plugin/PluginProcessor.h"
 #include "tests/support/ProcessorState.h"
 

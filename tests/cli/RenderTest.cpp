@@ -4,6 +4,7 @@
 #include "Jobs.h"
 #include "ToolTestSupport.h"
 #include "WavFixture.h"
+#include "plugin/ParameterIds.h"
 
 namespace
 {
@@ -30,7 +31,7 @@ PluginSettings buzzKillWithNarrowerCuts()
 {
     PluginSettings settings;
     settings.program = "Buzz Kill";
-    settings.assignments = { { "q", 25.3 }, { "freq", 50.2 } };
+    settings.assignments = { { Params::ids::q, 25.3 }, { Params::ids::freq, 50.2 } };
     return settings;
 }
 } // namespace
@@ -128,7 +129,7 @@ TEST (RenderingBypassed, EitherBypassReturnsTheInputUnchanged)
     hostBypass.hostBypass = true;
 
     PluginSettings pluginBypass = buzzKillWithNarrowerCuts();
-    pluginBypass.assignments.push_back ({ "bypass", 1.0 });
+    pluginBypass.assignments.push_back ({ Params::ids::bypass, 1.0 });
 
     for (const auto channels : { 1, 2 })
     {
@@ -145,7 +146,7 @@ TEST (HostState, StateSavedThroughTheHostGivesTheSameRenderInANewInstance)
 
     PluginSettings settings;
     settings.program = "Gentle 60 Hz";
-    settings.assignments = { { "freq", 61.3 }, { "harmonics", 5 }, { "depth", 17.5 }, { "q", 33 } };
+    settings.assignments = { { Params::ids::freq, 61.3 }, { Params::ids::harmonics, 5 }, { Params::ids::depth, 17.5 }, { Params::ids::q, 33 } };
 
     EffectSession original (builtPlugin(), 48000.0, 2, 512);
     original.apply (settings);

@@ -3,6 +3,7 @@
 // sees anything: its length must not lead outside the block, and its private tree (where the
 // wrapper keeps the bypass switch) must not be read by whatever counts it claims.
 #include "ComponentInstance.h"
+#include "plugin/ParameterIds.h"
 #include "tests/support/ValueTreeBytes.h"
 
 #include <public.sdk/source/common/memorystream.h>
@@ -54,7 +55,7 @@ void load (Vst::IComponent& component, const Bytes& state)
 Bytes withFreqAt60 (Bytes tree)
 {
     const double from = 50.0, to = 60.0;
-    const auto at = tree.find (Bytes (reinterpret_cast<const char*> (&from), 8), tree.find ("freq"));
+    const auto at = tree.find (Bytes (reinterpret_cast<const char*> (&from), 8), tree.find (Params::ids::freq));
     EXPECT_NE (at, Bytes::npos);
     tree.replace (at, 8, reinterpret_cast<const char*> (&to), 8);
     return tree;

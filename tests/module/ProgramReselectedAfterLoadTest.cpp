@@ -2,6 +2,7 @@
 // program-change parameter, the program it remembers the user choosing. That selection must not
 // put the program's values over the ones the user saved.
 #include "Vst3Module.h"
+#include "plugin/ParameterIds.h"
 
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivsteditcontroller.h>
@@ -94,7 +95,7 @@ struct Instance
     /** The user's own settings, sent as a host sends knob moves to the controller. */
     void turnKnobs()
     {
-        for (const auto& [id, value] : { std::pair { "freq", 0.24 }, { "harmonics", 5.0 / 7.0 }, { "depth", 0.6 }, { "q", 0.7 } })
+        for (const auto& [id, value] : { std::pair { Params::ids::freq, 0.24 }, { Params::ids::harmonics, 5.0 / 7.0 }, { Params::ids::depth, 0.6 }, { Params::ids::q, 0.7 } })
             EXPECT_EQ (controller->setParamNormalized (parameterId (id), value), kResultOk);
     }
 

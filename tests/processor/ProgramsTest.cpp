@@ -1,4 +1,5 @@
 // The factory table and the five program operations, as the wrapper and the editor use them.
+#include "plugin/ParameterIds.h"
 #include "plugin/PluginProcessor.h"
 #include "plugin/Presets.h"
 #include "tests/support/ProcessorState.h"
@@ -7,8 +8,6 @@
 
 namespace
 {
-const char* const parameterIds[] = { "freq", "harmonics", "depth", "q", "bypass" };
-
 using namespace ProcessorState;
 using Values = ParameterValues;
 
@@ -53,7 +52,7 @@ TEST (FactoryPresets, FiveRowsOfFourValuesOnTheParameterGrids)
         ASSERT_EQ (values.size(), 4u);
         for (size_t k = 0; k < 4; ++k)
         {
-            EXPECT_EQ (values[k].first, parameterIds[k]);
+            EXPECT_EQ (values[k].first, Params::ids::all[k]);
             EXPECT_EQ (values[k].second, expected[i].values[k]);
 
             // On the grid: the parameter takes exactly the table's value.
@@ -100,7 +99,7 @@ TEST (Programs, OutOfRangeIndicesChangeNothing)
 {
     MulvoProcessor processor;
     processor.setCurrentProgram (3);
-    setPlain (processor, "freq", 55.0f);
+    setPlain (processor, Params::ids::freq, 55.0f);
     const auto before = valuesOf (processor);
 
     ChangeRecorder recorder;
@@ -121,7 +120,7 @@ TEST (Programs, OutOfRangeIndicesChangeNothing)
 TEST (Programs, BypassIsNeverTouched)
 {
     MulvoProcessor processor;
-    setPlain (processor, "bypass", 1.0f);
+    setPlain (processor, Params::ids::bypass, 1.0f);
 
     for (int i = 0; i < processor.getNumPrograms(); ++i)
     {
@@ -136,8 +135,8 @@ TEST (Programs, ReselectingTheCurrentProgramReappliesItsRow)
     processor.setCurrentProgram (3);
 
     // Edits after a selection leave the selection as it was.
-    setPlain (processor, "freq", 55.0f);
-    setPlain (processor, "q", 30.0f);
+    setPlain (processor, Params::ids::freq, 55.0f);
+    setPlain (processor, Params::ids::q, 30.0f);
     EXPECT_EQ (processor.getCurrentProgram(), 3);
 
     processor.setCurrentProgram (3);

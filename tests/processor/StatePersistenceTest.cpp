@@ -1,4 +1,5 @@
 // What getStateInformation writes and what setStateInformation makes of every kind of blob.
+#include "plugin/ParameterIds.h"
 #include "plugin/PluginProcessor.h"
 #include "tests/support/DocumentedBlob.h"
 #include "tests/support/JuceTreeBytes.h"
@@ -179,25 +180,25 @@ TEST (StatePersistence, EveryKindOfBlobEndsInItsDocumentedOutcome)
           cutAt (full, freqValue - 7), { 50.0, before.harmonics, saved.depth, before.q, saved.bypass } },
         { "a foreign root type", withRoot ("SomeoneElsesState", full), saved },
         { "freq without \"value\"",
-          editChild (full, "freq", [] (auto& c) { c.removeProperty ("value", nullptr); }), { 50.0, saved.harmonics, saved.depth, saved.q, saved.bypass } },
+          editChild (full, Params::ids::freq, [] (auto& c) { c.removeProperty ("value", nullptr); }), { 50.0, saved.harmonics, saved.depth, saved.q, saved.bypass } },
         { "no q child",
-          editChild (full, "q", [] (auto& c) { c.getParent().removeChild (c, nullptr); }), { saved.freq, saved.harmonics, saved.depth, before.q, saved.bypass } },
+          editChild (full, Params::ids::q, [] (auto& c) { c.getParent().removeChild (c, nullptr); }), { saved.freq, saved.harmonics, saved.depth, before.q, saved.bypass } },
         { "freq 100, above its range",
-          editChild (full, "freq", [] (auto& c) { c.setProperty ("value", 100.0, nullptr); }), { 65.0, saved.harmonics, saved.depth, saved.q, saved.bypass } },
+          editChild (full, Params::ids::freq, [] (auto& c) { c.setProperty ("value", 100.0, nullptr); }), { 65.0, saved.harmonics, saved.depth, saved.q, saved.bypass } },
         { "depth -7, below its range",
-          editChild (full, "depth", [] (auto& c) { c.setProperty ("value", -7.0, nullptr); }), { saved.freq, saved.harmonics, 3.0, saved.q, saved.bypass } },
+          editChild (full, Params::ids::depth, [] (auto& c) { c.setProperty ("value", -7.0, nullptr); }), { saved.freq, saved.harmonics, 3.0, saved.q, saved.bypass } },
         { "freq between two steps",
-          editChild (full, "freq", [] (auto& c) { c.setProperty ("value", 55.54, nullptr); }), { 55.5, saved.harmonics, saved.depth, saved.q, saved.bypass } },
+          editChild (full, Params::ids::freq, [] (auto& c) { c.setProperty ("value", 55.54, nullptr); }), { 55.5, saved.harmonics, saved.depth, saved.q, saved.bypass } },
         { "values held as text and as whole numbers",
-          editChild (editChild (full, "freq", [] (auto& c) { c.setProperty ("value", "61.5", nullptr); }),
-                     "harmonics", [] (auto& c) { c.setProperty ("value", 7, nullptr); }),
+          editChild (editChild (full, Params::ids::freq, [] (auto& c) { c.setProperty ("value", "61.5", nullptr); }),
+                     Params::ids::harmonics, [] (auto& c) { c.setProperty ("value", 7, nullptr); }),
           { 61.5, 7.0, saved.depth, saved.q, saved.bypass } },
         { "freq not a number: taken as missing",
-          editChild (full, "freq", [] (auto& c) { c.setProperty ("value", std::nan (""), nullptr); }), { 50.0, saved.harmonics, saved.depth, saved.q, saved.bypass } },
+          editChild (full, Params::ids::freq, [] (auto& c) { c.setProperty ("value", std::nan (""), nullptr); }), { 50.0, saved.harmonics, saved.depth, saved.q, saved.bypass } },
         { "q as the text \"nan\": taken as missing",
-          editChild (full, "q", [] (auto& c) { c.setProperty ("value", "nan", nullptr); }), { saved.freq, saved.harmonics, saved.depth, 20.0, saved.bypass } },
+          editChild (full, Params::ids::q, [] (auto& c) { c.setProperty ("value", "nan", nullptr); }), { saved.freq, saved.harmonics, saved.depth, 20.0, saved.bypass } },
         { "the bypass child's id is a NaN double: it names nothing",
-          editChild (full, "bypass", [] (auto& c) { c.setProperty ("id", std::nan (""), nullptr); }), { saved.freq, saved.harmonics, saved.depth, saved.q, before.bypass } },
+          editChild (full, Params::ids::bypass, [] (auto& c) { c.setProperty ("id", std::nan (""), nullptr); }), { saved.freq, saved.harmonics, saved.depth, saved.q, before.bypass } },
         { "the last child claims two billion properties",
           [&] { auto b = full; const auto at = offsetOf (full, std::string ("PARAM\0\x01\x02id\0\x01\x03\x05q", 15)) + 6;
                 b[at] = 4; b[at + 1] = 0xff; b.insert (b.begin() + static_cast<std::ptrdiff_t> (at) + 2, { 0xff, 0xff, 0x7f }); return b; }(), saved },
@@ -239,7 +240,7 @@ TEST (StatePersistence, WhatTheLoadedTreeHeldBeyondTheParametersIsSavedAgain)
 TEST (StatePersistence, AParameterTheBlobLacksKeepsItsValueThroughTheNextSave)
 {
     auto tree = treeOf (documentedBlob (saved));
-    tree.removeChild (tree.getChildWithProperty ("id", "q"), nullptr);
+    tree.removeChild (tree.getChildWithProperty ("id", Params::ids::q), nullptr);
 
     MulvoProcessor processor;
     setValues (processor, before);

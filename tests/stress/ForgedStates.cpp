@@ -1,5 +1,6 @@
 #include "ForgedStates.h"
 
+#include "plugin/ParameterIds.h"
 #include "tests/support/DocumentedBlob.h"
 #include "tests/support/ValueTreeBytes.h"
 
@@ -28,7 +29,7 @@ juce::MemoryBlock withValues (const ParameterValues& values)
 juce::MemoryBlock hugeChildCount()
 {
     ValueTreeBytes w;
-    w.name ("PARAMETERS").count (0).count (hugeCount).param ("freq", 60.0);
+    w.name ("PARAMETERS").count (0).count (hugeCount).param (Params::ids::freq, 60.0);
     return blockOf (w);
 }
 
@@ -42,7 +43,7 @@ juce::MemoryBlock hugePropertyCount()
 juce::MemoryBlock negativeCounts()
 {
     ValueTreeBytes w;
-    w.name ("PARAMETERS").count (0).count (1).name ("PARAM").count (-3).text ("id", "freq");
+    w.name ("PARAMETERS").count (0).count (1).name ("PARAM").count (-3).text ("id", Params::ids::freq);
     return blockOf (w);
 }
 
@@ -64,7 +65,7 @@ juce::MemoryBlock hugeTextLength()
 juce::MemoryBlock hugeBinaryValue()
 {
     ValueTreeBytes w;
-    w.name ("PARAMETERS").count (0).count (1).name ("PARAM").count (2).text ("id", "freq")
+    w.name ("PARAMETERS").count (0).count (1).name ("PARAM").count (2).text ("id", Params::ids::freq)
         .name ("value").count (hugeCount).marker (Marker::binary).raw ({ 1, 2 });
     return blockOf (w);
 }
@@ -72,7 +73,7 @@ juce::MemoryBlock hugeBinaryValue()
 juce::MemoryBlock hugeArrayValue()
 {
     ValueTreeBytes w;
-    w.name ("PARAMETERS").count (0).count (1).name ("PARAM").count (2).text ("id", "freq")
+    w.name ("PARAMETERS").count (0).count (1).name ("PARAM").count (2).text ("id", Params::ids::freq)
         .name ("value").count (2).marker (Marker::array).count (hugeCount).count (0);
     return blockOf (w);
 }
@@ -85,14 +86,14 @@ juce::MemoryBlock deeplyNestedChildren()
     for (int i = 0; i < deepNesting; ++i)
         w.name ("PARAM").count (0).count (1);
 
-    w.param ("freq", 60.0);
+    w.param (Params::ids::freq, 60.0);
     return blockOf (w);
 }
 
 juce::MemoryBlock deeplyNestedArrays()
 {
     ValueTreeBytes w;
-    w.name ("PARAMETERS").count (0).count (1).name ("PARAM").count (2).text ("id", "freq").name ("value");
+    w.name ("PARAMETERS").count (0).count (1).name ("PARAM").count (2).text ("id", Params::ids::freq).name ("value");
 
     // Each level claims one element; the byte counts in front of arrays are not checked by readers.
     for (int i = 0; i < deepNesting; ++i)
@@ -106,10 +107,10 @@ juce::MemoryBlock valuesOfTheWrongType()
 {
     ValueTreeBytes w;
     w.name ("PARAMETERS").count (0).count (5);
-    w.name ("PARAM").count (2).text ("id", "freq").text ("value", "fifty").count (0);
-    w.name ("PARAM").count (2).text ("id", "harmonics").name ("value").count (1).marker (Marker::boolTrue).count (0);
-    w.name ("PARAM").count (2).text ("id", "depth").name ("value").count (9).marker (Marker::int64).rawDouble (1.0e300).count (0);
-    w.name ("PARAM").count (2).text ("id", "q").name ("value").count (3).marker (Marker::binary).raw ({ 0xff, 0x7f }).count (0);
+    w.name ("PARAM").count (2).text ("id", Params::ids::freq).text ("value", "fifty").count (0);
+    w.name ("PARAM").count (2).text ("id", Params::ids::harmonics).name ("value").count (1).marker (Marker::boolTrue).count (0);
+    w.name ("PARAM").count (2).text ("id", Params::ids::depth).name ("value").count (9).marker (Marker::int64).rawDouble (1.0e300).count (0);
+    w.name ("PARAM").count (2).text ("id", Params::ids::q).name ("value").count (3).marker (Marker::binary).raw ({ 0xff, 0x7f }).count (0);
     w.name ("PARAM").count (2).number ("id", 4.0).number ("value", 1.0).count (0);
     return blockOf (w);
 }
@@ -118,8 +119,8 @@ juce::MemoryBlock foreignRootAndDuplicates()
 {
     ValueTreeBytes w;
     w.name ("SOMETHING_ELSE").count (1).text ("version", "99").count (4)
-        .param ("freq", 61.0).param ("freq", 47.0).param ("nonsense", 3.0)
-        .name ("OTHER").count (2).text ("id", "depth").number ("value", 10.0).count (0);
+        .param (Params::ids::freq, 61.0).param (Params::ids::freq, 47.0).param ("nonsense", 3.0)
+        .name ("OTHER").count (2).text ("id", Params::ids::depth).number ("value", 10.0).count (0);
     return blockOf (w);
 }
 

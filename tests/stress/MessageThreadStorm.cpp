@@ -1,6 +1,7 @@
 #include "MessageThreadStorm.h"
 
 #include "ForgedStates.h"
+#include "plugin/ParameterIds.h"
 #include "plugin/PluginProcessor.h"
 #include "tests/support/ProcessorState.h"
 
@@ -129,7 +130,7 @@ void MessageThreadStorm::moveEveryParameter()
 
 void MessageThreadStorm::switchBypass()
 {
-    auto* bypass = processor.apvts.getParameter ("bypass");
+    auto* bypass = processor.apvts.getParameter (Params::ids::bypass);
     bypass->beginChangeGesture();
     bypass->setValueNotifyingHost (bypass->getValue() < 0.5f ? 1.0f : 0.0f);
     bypass->endChangeGesture();

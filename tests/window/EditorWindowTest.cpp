@@ -1,3 +1,4 @@
+#include "plugin/ParameterIds.h"
 #include "tests/support/HostedPlugin.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/support/VirtualXServer.h"
@@ -118,7 +119,7 @@ TEST (EditorWindow, ShowsTheDesignedWindowAndARealClickOnBypassReachesTheHost)
     juce::AudioProcessorParameter* bypass = nullptr;
 
     for (auto* p : plugin->getParameters())
-        if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (p); hosted != nullptr && hosted->getParameterID() == vst3IdFor ("bypass"))
+        if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (p); hosted != nullptr && hosted->getParameterID() == vst3IdFor (Params::ids::bypass))
             bypass = p;
 
     ASSERT_NE (bypass, nullptr);
