@@ -3,10 +3,9 @@
 // sees anything: its length must not lead outside the block, and its private tree (where the
 // wrapper keeps the bypass switch) must not be read by whatever counts it claims.
 #include "ComponentInstance.h"
+#include "ComponentState.h"
 #include "plugin/ParameterIds.h"
 #include "tests/support/ValueTreeBytes.h"
-
-#include <public.sdk/source/common/memorystream.h>
 
 #include <gtest/gtest.h>
 
@@ -36,19 +35,6 @@ Bytes withTrailer (const Bytes& tree, const Bytes& privateData, std::optional<st
     Bytes lengthBytes (8, '\0');
     std::memcpy (lengthBytes.data(), &length, 8);
     return tree + Bytes (8, '\0') + privateData + lengthBytes + magic;
-}
-
-Bytes stateOf (Vst::IComponent& component)
-{
-    MemoryStream stream;
-    EXPECT_EQ (component.getState (&stream), kResultOk);
-    return Bytes (stream.getData(), static_cast<size_t> (stream.getSize()));
-}
-
-void load (Vst::IComponent& component, const Bytes& state)
-{
-    MemoryStream stream (const_cast<char*> (state.data()), static_cast<TSize> (state.size()));
-    component.setState (&stream);
 }
 
 /** The fresh tree with "freq" at 60 instead of its default 50. */
@@ -84,7 +70,7 @@ protected:
 TEST_F (DamagedStateTrailer, AnIntactTrailerRestoresBypassAndTheTreeAlongside)
 {
     const auto saved = withTrailer (changedTree, privateTree (true));
-    load (*component, saved);
+    loadState (*component, saved);
     EXPECT_EQ (stateOf (*component), saved);
 }
 
@@ -102,7 +88,7 @@ TEST_F (DamagedStateTrailer, ALengthReachingOutsideTheBlockIgnoresTheState)
 
     for (const auto& c : cases)
     {
-        load (*component, withTrailer (changedTree, privateTree (true), c.length));
+        loadState (*component, withTrailer (changedTree, privateTree (true), c.length));
         EXPECT_EQ (stateOf (*component), fresh) << c.name;
     }
 }
@@ -121,7 +107,7 @@ TEST_F (DamagedStateTrailer, APrivateTreeWithForgedCountsOrNestingLeavesBypassAs
 
     for (const auto& c : cases)
     {
-        load (*component, withTrailer (changedTree, c.privateData));
+        loadState (*component, withTrailer (changedTree, c.privateData));
         EXPECT_EQ (stateOf (*component), withTrailer (changedTree, privateTree (c.bypassed))) << c.name;
     }
 }

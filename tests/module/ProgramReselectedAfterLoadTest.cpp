@@ -1,6 +1,8 @@
 // A host reopening a project loads the state into a new instance and then selects, through the
 // program-change parameter, the program it remembers the user choosing. That selection must not
 // put the program's values over the ones the user saved.
+#include "ComponentState.h"
+#include "QueryInterface.h"
 #include "Vst3Module.h"
 #include "plugin/ParameterIds.h"
 
@@ -27,17 +29,6 @@ namespace
 constexpr Vst::ParamID programParameter = 0x70727374;   // the wrapper's 'prst', five steps
 
 Vst::ParamValue programValue (int index) { return index / 4.0; }
-
-template <typename Interface>
-IPtr<Interface> query (FUnknown* object, const TUID iid)
-{
-    Interface* result = nullptr;
-
-    if (object != nullptr)
-        object->queryInterface (iid, reinterpret_cast<void**> (&result));
-
-    return owned (result);
-}
 
 /** A component and its edit controller, made, initialised and connected as a host does. */
 struct Instance
@@ -76,18 +67,12 @@ struct Instance
         component->terminate();
     }
 
-    std::string state()
-    {
-        MemoryStream stream;
-        EXPECT_EQ (component->getState (&stream), kResultOk);
-        return { stream.getData(), static_cast<size_t> (stream.getSize()) };
-    }
+    std::string state() { return stateOf (*component); }
 
     /** What a host does with a project's bytes: the component first, then the controller. */
     void load (const std::string& bytes)
     {
-        MemoryStream forComponent (const_cast<char*> (bytes.data()), static_cast<TSize> (bytes.size()));
-        EXPECT_EQ (component->setState (&forComponent), kResultOk);
+        EXPECT_EQ (loadState (*component, bytes), kResultOk);
         MemoryStream forController (const_cast<char*> (bytes.data()), static_cast<TSize> (bytes.size()));
         EXPECT_EQ (controller->setComponentState (&forController), kResultOk);
     }
