@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <ostream>
 
@@ -8,19 +9,13 @@ struct ParameterValues
 {
     double freq, harmonics, depth, q, bypass;
 
-    /** By position, in the order hosts list the parameters (Params::ids::all). */
-    double operator[] (std::size_t index) const
-    {
-        const double inHostOrder[] { freq, harmonics, depth, q, bypass };
-        return inHostOrder[index];
-    }
+    /** In the order hosts list the parameters (Params::ids::all). */
+    std::array<double, 5> inHostOrder() const { return { freq, harmonics, depth, q, bypass }; }
 
-    bool operator== (const ParameterValues& other) const
-    {
-        return freq == other.freq && harmonics == other.harmonics && depth == other.depth
-            && q == other.q && bypass == other.bypass;
-    }
+    double operator[] (std::size_t index) const { return inHostOrder()[index]; }
 
+    /** Equal when every value is, bit for bit in value (a NaN equals nothing). */
+    bool operator== (const ParameterValues& other) const { return inHostOrder() == other.inHostOrder(); }
     bool operator!= (const ParameterValues& other) const { return ! (*this == other); }
 };
 
