@@ -38,6 +38,9 @@ if [ ! -x "$base/usr/bin/apt-get" ]; then
     rm -rf --one-file-system "$base.partial"
     debootstrap --variant=minbase --arch="$arch" "$suite" "$base.partial" "${archive%% *}" > "$base.log" 2>&1 \
         || { tail -n 20 "$base.log"; fail "debootstrap failed"; }
+    # debootstrap leaves the base system's own packages in apt's cache: only what a test pulls
+    # in is worth keeping.
+    chroot "$base.partial" apt-get clean
     mv "$base.partial" "$base"
 fi
 
