@@ -6,6 +6,7 @@
 #include "Params.h"
 #include "PluginEditor.h"
 #include "Presets.h"
+#include "SavedProgram.h"
 #include "StateBlob.h"
 
 #include <cmath>
@@ -169,10 +170,11 @@ void MulvoProcessor::changeProgramName (int, const juce::String&) {}
 //==============================================================================
 void MulvoProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    const auto state = apvts.copyState();
+    auto state = apvts.copyState();
 
     if (state.isValid())
     {
+        SavedProgram::write (state, currentProgram);
         juce::MemoryOutputStream stream (destData, false);
         state.writeToStream (stream);
     }
@@ -249,6 +251,7 @@ void MulvoProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (! tree.isValid())
         return;
 
+    currentProgram = SavedProgram::take (tree, getNumPrograms());
     prepareLoadedState (tree, apvts);
     apvts.replaceState (tree);
 }

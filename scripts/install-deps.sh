@@ -5,7 +5,7 @@ source "$(dirname "$0")/lib/common.sh"
 
 packages=(
     # toolchain
-    build-essential cmake pkg-config ccache dpkg-dev patch curl ca-certificates
+    build-essential cmake ninja-build lld pkg-config ccache dpkg-dev patch curl ca-certificates
     # what JUCE's graphics and windowing code compiles against (Debian's JUCE links these
     # system libraries instead of bundled copies)
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev

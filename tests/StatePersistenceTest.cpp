@@ -149,7 +149,7 @@ TEST (StatePersistence, SavingReplacesWhatTheBlockHeld)
     EXPECT_EQ (block.getSize(), 204u);
 }
 
-TEST (StatePersistence, LoadBringsBackAllFiveAndLeavesTheProgramAlone)
+TEST (StatePersistence, LoadBringsBackAllFiveAndTheProgramTheStateWasSavedOn)
 {
     MulvoProcessor processor;
     set (processor, saved);
@@ -161,22 +161,65 @@ TEST (StatePersistence, LoadBringsBackAllFiveAndLeavesTheProgramAlone)
     load (processor, blob);
 
     expectValues (processor, saved);
-    EXPECT_EQ (processor.getCurrentProgram(), 3);
+    EXPECT_EQ (processor.getCurrentProgram(), 0);
 }
 
-TEST (StatePersistence, ProgramValuesTravelWithoutTheProgramIndex)
+TEST (StatePersistence, AProgramOtherThanTheFirstTravelsWithTheState)
 {
+    const Values buzzKill { 50.0, 8.0, 44.0, 32.0, 0.0 };
+    const Values edited { 49.8, 6.0, 40.0, 28.0, 0.0 };
+
     MulvoProcessor source;
     source.setCurrentProgram (4);
+    set (source, edited);    // knobs turned after choosing the program leave the selection alone
     const auto blob = save (source);
 
-    const Values buzzKill { 50.0, 8.0, 44.0, 32.0, 0.0 };
-    EXPECT_EQ (blob, documentedBlob (buzzKill));
+    auto expectedTree = treeOf (documentedBlob (valuesOf (source)));
+    expectedTree.setProperty ("program", 4, nullptr);
+    EXPECT_EQ (blob, bytesOf (expectedTree));
 
     MulvoProcessor restored;
     load (restored, blob);
-    expectValues (restored, buzzKill);
-    EXPECT_EQ (restored.getCurrentProgram(), 0);
+    expectValues (restored, edited);
+    EXPECT_EQ (restored.getCurrentProgram(), 4);
+
+    // Hosts select the remembered program again after the load when they reopen a project; the
+    // plug-in wrapper passes that on only when it differs from the current one, so the values
+    // the user saved stay. Saving again gives the same bytes.
+    EXPECT_EQ (save (restored), blob);
+
+    // Selecting it at any other time still applies it.
+    source.setCurrentProgram (4);
+    expectValues (source, buzzKill);
+}
+
+TEST (StatePersistence, ARecordedProgramThatNamesNoProgramLoadsAsTheFirst)
+{
+    const std::pair<const char*, juce::var> cases[] = {
+        { "past the list", 5 },
+        { "negative", -1 },
+        { "fractional", 2.5 },
+        { "not a number", std::nan ("") },
+        { "too large for an int", static_cast<juce::int64> (1) << 40 },
+        { "text", "4" },
+        { "a switch", true },
+    };
+
+    for (const auto& [what, value] : cases)
+    {
+        SCOPED_TRACE (what);
+        auto tree = treeOf (documentedBlob (saved));
+        tree.setProperty ("program", value, nullptr);
+
+        MulvoProcessor processor;
+        processor.setCurrentProgram (3);
+        set (processor, before);
+        load (processor, bytesOf (tree));
+
+        expectValues (processor, saved);
+        EXPECT_EQ (processor.getCurrentProgram(), 0);
+        EXPECT_EQ (save (processor), documentedBlob (saved));
+    }
 }
 
 //==============================================================================
