@@ -26,6 +26,15 @@ trap 'rm -rf "$work"' EXIT
 # for the option's value and once for the filter graph.
 ffmpeg_plugin="lv2=p=${uri//:/\\\\:}"
 
+# Runs a command that loads the plug-in (with the sanitizer runtime when the bundle needs one).
+with_plugin() {
+    if [ -n "${ZEL_LV2_HOST_PRELOAD:-}" ]; then
+        LD_PRELOAD="$ZEL_LV2_HOST_PRELOAD" ASAN_OPTIONS="${ZEL_LV2_HOST_ASAN_OPTIONS:-}" "$@"
+    else
+        "$@"
+    fi
+}
+
 # Runs the LV2 host on IN, writing OUT, with SYMBOL=VALUE settings.
 run_lv2_host() {
     local in="$1" out="$2"; shift 2
@@ -33,10 +42,10 @@ run_lv2_host() {
         lv2apply)
             local controls=() setting
             for setting in "$@"; do controls+=(-c "${setting%%=*}" "${setting#*=}"); done
-            lv2apply -i "$in" -o "$out" "${controls[@]}" "$uri" ;;
+            with_plugin lv2apply -i "$in" -o "$out" "${controls[@]}" "$uri" ;;
         ffmpeg)
             local IFS='|'
-            ffmpeg -hide_banner -loglevel error -y -i "$in" -af "$ffmpeg_plugin:c=$*" -c:a pcm_f32le "$out" ;;
+            with_plugin ffmpeg -hide_banner -loglevel error -y -i "$in" -af "$ffmpeg_plugin:c=$*" -c:a pcm_f32le "$out" ;;
     esac
 }
 
@@ -77,7 +86,7 @@ case "$host" in
             compare_raw_float "mono file, output channel $((channel + 1))" "$work/vst3-mono.raw" "$work/lv2-mono.raw" || failed=1
         done ;;
     ffmpeg)
-        ffmpeg -hide_banner -loglevel error -y -i "$work/hummy-mono.wav" \
+        with_plugin ffmpeg -hide_banner -loglevel error -y -i "$work/hummy-mono.wav" \
             -af "pan=stereo|c0=c0|c1=c0,$ffmpeg_plugin:c=$(IFS='|'; echo "${mono_settings[*]}"),pan=mono|c0=c0" \
             -c:a pcm_f32le "$work/lv2-mono.wav"
         to_raw_float "$work/lv2-mono.wav" "" "$work/lv2-mono.raw"
@@ -93,7 +102,7 @@ if [ "$host" = ffmpeg ]; then
     ffmpeg -hide_banner -loglevel error -y -i "$work/hummy.flac" -c:a pcm_f32le "$work/hummy-flac.wav"
     "$mulvo_host" render "$work/hummy-flac.wav" "$work/vst3-flac.wav" --bundle "$vst3_bundle" --program "Buzz Kill" > /dev/null
     ffmpeg -hide_banner -loglevel error -y -i "$work/vst3-flac.wav" -c:a flac -sample_fmt s16 "$work/vst3.flac"
-    ffmpeg -hide_banner -loglevel error -y -i "$work/hummy.flac" \
+    with_plugin ffmpeg -hide_banner -loglevel error -y -i "$work/hummy.flac" \
         -af "$ffmpeg_plugin:c=$(IFS='|'; echo "${buzz_kill[*]}")" -sample_fmt s16 "$work/clean.flac"
 
     format="$(ffprobe -v error -show_entries stream=codec_name,sample_fmt,channels -of csv=p=0 "$work/clean.flac")"
