@@ -1,10 +1,12 @@
 # JUCE's plug-in wrappers, compiled from patched copies in the build tree. The JUCE tree itself is
 # left untouched, so this works the same for a tree given through ZEL_JUCE_DIR.
 
-# Applies patch_file to the wrapper source of JUCE's format target (VST3, LV2) and makes the
-# plug-in compile the patched copy. Sets result_var to TRUE when the patch applied; otherwise the
-# wrapper stays as released and patch_output_var holds what patch said.
-function(_zel_patch_plugin_wrapper format patch_file result_var patch_output_var)
+# Applies the patch files, in order, to the wrapper source of one of JUCE's format targets (VST3,
+# LV2) and makes the plug-in compile the patched copy. Sets result_var to TRUE when every patch
+# applied; otherwise the wrapper stays as released, and patch_output_var holds what patch said
+# about the first that did not.
+function(_zel_patch_plugin_wrapper format result_var patch_output_var)
+    set(patch_files ${ARGN})
     set(wrapper_target juce_audio_plugin_client_${format})
     set(wrapper_file_name juce_audio_plugin_client_${format}.cpp)
 
@@ -18,24 +20,27 @@ function(_zel_patch_plugin_wrapper format patch_file result_var patch_output_var
 
     set(original "${wrapper_sources}")
     set(patched "${CMAKE_BINARY_DIR}/juce-patched/${wrapper_file_name}")
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${original}" "${patch_file}")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${original}" ${patch_files})
 
     find_program(ZEL_PATCH_PROGRAM patch REQUIRED)
     file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/juce-patched")
-    execute_process(
-        COMMAND "${ZEL_PATCH_PROGRAM}" --quiet --force --no-backup-if-mismatch
-                --reject-file=- -o "${patched}.new" "${original}" -i "${patch_file}"
-        RESULT_VARIABLE patch_result
-        OUTPUT_VARIABLE patch_output
-        ERROR_VARIABLE patch_output)
+    file(COPY_FILE "${original}" "${patched}.new")
 
-    set(${patch_output_var} "${patch_output}" PARENT_SCOPE)
+    foreach(patch_file IN LISTS patch_files)
+        execute_process(
+            COMMAND "${ZEL_PATCH_PROGRAM}" --quiet --force --no-backup-if-mismatch
+                    --reject-file=- "${patched}.new" -i "${patch_file}"
+            RESULT_VARIABLE patch_result
+            OUTPUT_VARIABLE patch_output
+            ERROR_VARIABLE patch_output)
 
-    if(NOT patch_result EQUAL 0)
-        file(REMOVE "${patched}.new")
-        set(${result_var} FALSE PARENT_SCOPE)
-        return()
-    endif()
+        if(NOT patch_result EQUAL 0)
+            file(REMOVE "${patched}.new")
+            set(${patch_output_var} "${patch_file}: ${patch_output}" PARENT_SCOPE)
+            set(${result_var} FALSE PARENT_SCOPE)
+            return()
+        endif()
+    endforeach()
 
     # Replacing the file only when it changed keeps the bundle's object (and ccache) valid.
     file(COPY_FILE "${patched}.new" "${patched}" ONLY_IF_DIFFERENT)
@@ -47,21 +52,29 @@ function(_zel_patch_plugin_wrapper format patch_file result_var patch_output_var
     set(${result_var} TRUE PARENT_SCOPE)
 endfunction()
 
-# JUCE's VST3 wrapper reads the tail of every state a host hands to IComponent::setState before
-# the plug-in sees it. As released, it trusts the length stored there (a forged one makes it read
-# far outside the block and crash the host) and parses its private tree with a reader that
-# reserves and loops by whatever counts the bytes claim. The bundle therefore compiles the wrapper
-# with patches/vst3-wrapper-state-trailer.patch applied: the length is checked against the block,
-# and the private tree is read by the plug-in's bounded reader. A JUCE 8 release whose wrapper no
-# longer takes the patch builds with its own wrapper, after a warning.
+# JUCE's VST3 wrapper. A JUCE 8 release whose wrapper no longer takes the patches builds with its
+# own wrapper, after a warning.
+#
+# patches/vst3-wrapper-state-trailer.patch: the wrapper reads the tail of every state a host hands
+# to IComponent::setState before the plug-in sees it. As released, it trusts the length stored
+# there (a forged one makes it read far outside the block and crash the host) and parses its
+# private tree with a reader that reserves and loops by whatever counts the bytes claim. Patched,
+# the length is checked against the block, and the private tree is read by the plug-in's bounded
+# reader.
+#
+# patches/vst3-wrapper-pending-values-after-load.patch: parameter changes the wrapper has not yet
+# sent to the host when the host loads a state are sent with the values the state left, not with
+# the values from before the load. Ardour selects a remembered program before it restores a
+# session's state; sent as they were, the program's values came back over the user's settings.
 function(zel_patch_vst3_wrapper)
-    _zel_patch_plugin_wrapper(VST3 "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/patches/vst3-wrapper-state-trailer.patch"
-                              applied patch_output)
+    _zel_patch_plugin_wrapper(VST3 applied patch_output
+        "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/patches/vst3-wrapper-state-trailer.patch"
+        "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/patches/vst3-wrapper-pending-values-after-load.patch")
 
     if(NOT applied)
-        message(WARNING "JUCE's VST3 wrapper in this tree does not take "
-                        "patches/vst3-wrapper-state-trailer.patch; the bundle uses it unpatched, and "
-                        "the tests of forged state trailers will say so.\n${patch_output}")
+        message(WARNING "JUCE's VST3 wrapper in this tree does not take a patch; the bundle uses it "
+                        "unpatched, and the tests of forged state trailers and of programs selected "
+                        "before a state load will say so.\n${patch_output}")
     endif()
 endfunction()
 
@@ -71,12 +84,13 @@ endfunction()
 # offers the map). patches/lv2-wrapper-control-ports.patch makes every parameter a control port
 # whose symbol is the parameter ID, with its range, default and unit; gives each factory preset the
 # port values of its program; makes every host feature optional (the instance maps URIs itself
-# and takes runs of any length in pieces); and has the editor tell the host when the plug-in moves
-# a parameter itself. Without the patch the bundle would publish another set of ports under the
-# same URI, so a tree whose wrapper does not take it cannot build the LV2 bundle.
+# and takes runs of any length in pieces); has the editor tell the host when the plug-in moves a
+# parameter itself; and makes the Turtle pass the LV2 schemas. Without the patch the bundle would
+# publish other ports under the same URI, so a tree whose wrapper does not take it cannot build
+# the LV2 bundle.
 function(zel_patch_lv2_wrapper plugin_target)
-    _zel_patch_plugin_wrapper(LV2 "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/patches/lv2-wrapper-control-ports.patch"
-                              applied patch_output)
+    _zel_patch_plugin_wrapper(LV2 applied patch_output
+        "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/patches/lv2-wrapper-control-ports.patch")
 
     if(NOT applied)
         message(FATAL_ERROR "JUCE's LV2 wrapper in this tree does not take "
