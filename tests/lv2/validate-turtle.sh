@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The bundle's Turtle against the LV2 specification's own schemas (lv2_validate runs sord_validate
+# The bundle's Turtle against the LV2 schemas (lv2_validate runs sord_validate
 # on them): every class, property, domain and range the bundle uses must be what the schemas say.
 set -euo pipefail
 source "$(dirname "$0")/lv2-test-support.sh"
