@@ -74,9 +74,17 @@ inline bool runsInsideThePluginModule() noexcept
         && info.dli_fname != nullptr && endsWith (info.dli_fname, ".so");
 }
 
+// Set by a program that leaves JUCE initialised at exit on purpose (the libFuzzer target: libFuzzer
+// ends the process with exit(), with no place to shut JUCE down). JUCE's leak detector then reports
+// the framework's own objects from its static destructors; that report is expected there.
+inline bool leavesJuceRunningAtExit = false;
+
 inline bool isExpected (const char* file, int line) noexcept
 {
     if (expectedAssertionScopes > 0)
+        return true;
+
+    if (leavesJuceRunningAtExit && endsWith (file, "juce_LeakedObjectDetector.h"))
         return true;
 
     for (const auto& expected : expectedAssertions)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian 12 machine, builds the Release plug-in, installs it into the per-user
-# VST3 folder and shows it working.
+# VST3 and LV2 folders and shows it working.
 set -euo pipefail
 source "$(dirname "$0")/lib/common.sh"
 
@@ -12,7 +12,10 @@ source "$ZEL_ROOT/scripts/lib/configure.sh"
 configure_and_build_targets "$ZEL_BUILD" "ZelMulvo_All mulvo-host" -DCMAKE_BUILD_TYPE=Release \
     -DZEL_INSTALL_PLUGIN=ON
 bundle="$HOME/.vst3/ZEL MULVO.vst3"
+lv2_bundle="$HOME/.lv2/ZEL MULVO.lv2"
 [ -f "$bundle/Contents/Resources/moduleinfo.json" ] || die "the bundle was not installed at $bundle"
+[ -f "$lv2_bundle/manifest.ttl" ] && [ -f "$lv2_bundle/dsp.ttl" ] || die "the LV2 bundle was not installed at $lv2_bundle"
 
 show_plugin_working "$ZEL_BUILD" "$bundle"
 say "installed: $bundle"
+say "installed: $lv2_bundle"

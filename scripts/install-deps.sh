@@ -24,6 +24,10 @@ if [ "${1:-}" = "--with-test-tools" ]; then
         clang libclang-rt-14-dev
         # test recordings for the command-line host
         sox
+        # the LV2 bundle checked with the LV2 world's own tools: lv2info and lv2apply, the LV2
+        # schemas and lv2_validate, sord_validate, ffmpeg's lv2 filter, and lilv for the tests
+        # that load the bundle as a host does
+        lilv-utils lv2-dev sordi ffmpeg liblilv-dev
         # a real DAW for the DAW tests: Ardour 7 runs headless (its Lua interpreter, its VST3
         # scanner); apt_install_missing leaves out the recommended packages, which the tests
         # do not need (about a minute to install)

@@ -44,6 +44,9 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
     // at exit, JUCE's own statics may already be gone.
     static auto* const juce = new juce::ScopedJuceInitialiser_GUI();
     juce::ignoreUnused (juce);
+   #if ZEL_FATAL_ASSERTIONS
+    zel_fatal_assertions::leavesJuceRunningAtExit = true;
+   #endif
     return 0;
 }
 

@@ -1,0 +1,106 @@
+# JUCE's plug-in wrappers, compiled from patched copies in the build tree. The JUCE tree itself is
+# left untouched, so this works the same for a tree given through ZEL_JUCE_DIR.
+
+# Applies the patch files, in order, to the wrapper source of one of JUCE's format targets (VST3,
+# LV2) and makes the plug-in compile the patched copy. Sets result_var to TRUE when every patch
+# applied; otherwise the wrapper stays as released, and patch_output_var holds what patch said
+# about the first that did not.
+function(_zel_patch_plugin_wrapper format result_var patch_output_var)
+    set(patch_files ${ARGN})
+    set(wrapper_target juce_audio_plugin_client_${format})
+    set(wrapper_file_name juce_audio_plugin_client_${format}.cpp)
+
+    get_target_property(wrapper_sources ${wrapper_target} INTERFACE_SOURCES)
+    list(FILTER wrapper_sources INCLUDE REGEX "/${wrapper_file_name}$")
+    list(LENGTH wrapper_sources source_count)
+
+    if(NOT source_count EQUAL 1)
+        message(FATAL_ERROR "JUCE's ${format} wrapper source was not found among its module's sources.")
+    endif()
+
+    set(original "${wrapper_sources}")
+    set(patched "${CMAKE_BINARY_DIR}/juce-patched/${wrapper_file_name}")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${original}" ${patch_files})
+
+    find_program(ZEL_PATCH_PROGRAM patch REQUIRED)
+    file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/juce-patched")
+    file(COPY_FILE "${original}" "${patched}.new")
+
+    foreach(patch_file IN LISTS patch_files)
+        execute_process(
+            COMMAND "${ZEL_PATCH_PROGRAM}" --quiet --force --no-backup-if-mismatch
+                    --reject-file=- "${patched}.new" -i "${patch_file}"
+            RESULT_VARIABLE patch_result
+            OUTPUT_VARIABLE patch_output
+            ERROR_VARIABLE patch_output)
+
+        if(NOT patch_result EQUAL 0)
+            file(REMOVE "${patched}.new")
+            set(${patch_output_var} "${patch_file}: ${patch_output}" PARENT_SCOPE)
+            set(${result_var} FALSE PARENT_SCOPE)
+            return()
+        endif()
+    endforeach()
+
+    # Replacing the file only when it changed keeps the bundle's object (and ccache) valid.
+    file(COPY_FILE "${patched}.new" "${patched}" ONLY_IF_DIFFERENT)
+    file(REMOVE "${patched}.new")
+
+    get_target_property(all_sources ${wrapper_target} INTERFACE_SOURCES)
+    list(TRANSFORM all_sources REPLACE "^.*/${wrapper_file_name}$" "${patched}")
+    set_target_properties(${wrapper_target} PROPERTIES INTERFACE_SOURCES "${all_sources}")
+    set(${result_var} TRUE PARENT_SCOPE)
+endfunction()
+
+# JUCE's VST3 wrapper. A JUCE 8 release whose wrapper no longer takes the patches builds with its
+# own wrapper, after a warning.
+#
+# patches/vst3-wrapper-state-trailer.patch: the wrapper reads the tail of every state a host hands
+# to IComponent::setState before the plug-in sees it. As released, it trusts the length stored
+# there (a forged one makes it read far outside the block and crash the host) and parses its
+# private tree with a reader that reserves and loops by whatever counts the bytes claim. Patched,
+# the length is checked against the block, and the private tree is read by the plug-in's bounded
+# reader.
+#
+# patches/vst3-wrapper-pending-values-after-load.patch: parameter changes the wrapper has not yet
+# sent to the host when the host loads a state are sent with the values the state left, not with
+# the values from before the load. Ardour selects a remembered program before it restores a
+# session's state; sent as they were, the program's values came back over the user's settings.
+function(zel_patch_vst3_wrapper)
+    _zel_patch_plugin_wrapper(VST3 applied patch_output
+        "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/patches/vst3-wrapper-state-trailer.patch"
+        "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/patches/vst3-wrapper-pending-values-after-load.patch")
+
+    if(NOT applied)
+        message(WARNING "JUCE's VST3 wrapper in this tree does not take a patch; the bundle uses it "
+                        "unpatched, and the tests of forged state trailers and of programs selected "
+                        "before a state load will say so.\n${patch_output}")
+    endif()
+endfunction()
+
+# JUCE's LV2 wrapper, as released, shows parameters to hosts as LV2 parameters set through event
+# messages, and refuses hosts that offer no URID map, options or bounded block length. lilv's
+# lv2apply and ffmpeg's lv2 filter set control ports by symbol and offer none of those (ffmpeg
+# offers the map). patches/lv2-wrapper-control-ports.patch makes every parameter a control port
+# whose symbol is the parameter ID, with its range, default and unit; gives each factory preset the
+# port values of its program; makes every host feature optional (the instance maps URIs itself
+# and takes runs of any length in pieces); has the editor tell the host when the plug-in moves a
+# parameter itself; and makes the Turtle pass the LV2 schemas. Without the patch the bundle would
+# publish other ports under the same URI, so a tree whose wrapper does not take it cannot build
+# the LV2 bundle.
+function(zel_patch_lv2_wrapper plugin_target)
+    _zel_patch_plugin_wrapper(LV2 applied patch_output
+        "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/patches/lv2-wrapper-control-ports.patch")
+
+    if(NOT applied)
+        message(FATAL_ERROR "JUCE's LV2 wrapper in this tree does not take "
+                            "patches/lv2-wrapper-control-ports.patch; configure with "
+                            "-DZEL_BUILD_LV2=OFF to build the VST3 alone.\n${patch_output}")
+    endif()
+
+    # Debian's JUCE gives JucePlugin_LV2URI a default (the plug-in's name, which is no URI) in a
+    # header that the LV2 target reads before the URI's own; defined on the target, the real URI
+    # is there first.
+    get_target_property(uri ${plugin_target} JUCE_LV2URI)
+    target_compile_definitions(${plugin_target}_LV2 PRIVATE "JucePlugin_LV2URI=\"${uri}\"")
+endfunction()
