@@ -2,7 +2,7 @@
 # Packs the build tree with CPack, as scripts/package.sh does, and checks the package the way
 # Debian checks one: what it holds, what it depends on, and lintian.
 #
-#   build-and-inspect.sh BUILD_TREE VERSION BUNDLE... (each bundle: INSTALL_FOLDER=BUILT_BUNDLE)
+#   build-and-check-contents.sh BUILD_TREE VERSION BUNDLE... (each bundle: INSTALL_FOLDER=BUILT_BUNDLE)
 set -euo pipefail
 source "$(dirname "$0")/package-checks.sh"
 
@@ -33,8 +33,8 @@ step "contents"
 expected="$(mktemp)" actual="$(mktemp)" tree="$(mktemp -d)"
 trap 'rm -rf "$expected" "$actual" "$tree"' EXIT
 {
-    for spec in "$@"; do
-        folder="${spec%%=*}" bundle="${spec#*=}"
+    for pair in "$@"; do
+        folder="${pair%%=*}" bundle="${pair#*=}"
         [ -d "$bundle" ] || fail "no built bundle at $bundle"
         (cd "$(dirname "$bundle")" && find "$(basename "$bundle")" -type f) | sed "s|^|$folder/|"
     done
