@@ -75,8 +75,9 @@ inline bool runsInsideThePluginModule() noexcept
 }
 
 // Set by a program that leaves JUCE initialised at exit on purpose (the libFuzzer target: libFuzzer
-// ends the process with exit(), with no place to shut JUCE down). JUCE's leak detector then reports
-// the framework's own objects from its static destructors; that report is expected there.
+// ends the process with exit(), with no place to shut JUCE down). JUCE's leak detector and its
+// singleton holders then report the framework's own objects from their static destructors; those
+// reports are expected there.
 inline bool leavesJuceRunningAtExit = false;
 
 inline bool isExpected (const char* file, int line) noexcept
@@ -84,7 +85,8 @@ inline bool isExpected (const char* file, int line) noexcept
     if (expectedAssertionScopes > 0)
         return true;
 
-    if (leavesJuceRunningAtExit && endsWith (file, "juce_LeakedObjectDetector.h"))
+    if (leavesJuceRunningAtExit
+        && (endsWith (file, "juce_LeakedObjectDetector.h") || endsWith (file, "juce_Singleton.h")))
         return true;
 
     for (const auto& expected : expectedAssertions)
