@@ -1,10 +1,11 @@
-#include "EffectSession.h"
-#include "HarmonicLevels.h"
-#include "HostView.h"
-#include "Jobs.h"
-#include "TestSignal.h"
 #include "ToolTestSupport.h"
 #include "WavFixture.h"
+
+#include "analysis/HarmonicLevels.h"
+#include "audio/TestSignal.h"
+#include "hosting/EffectSession.h"
+#include "hosting/HostView.h"
+#include "jobs/RenderJob.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "ToolTestSupport.h"
 
-#include "PluginBundle.h"
+#include "hosting/PluginBundle.h"
 
 juce::PluginDescription builtPlugin()
 {

@@ -1,4 +1,4 @@
-#include "HarmonicLevels.h"
+#include "analysis/HarmonicLevels.h"
 
 HarmonicLevels::HarmonicLevels (double rate, std::vector<double> frequenciesToMeasure, int numChannels,
                                 juce::int64 start, juce::int64 length)

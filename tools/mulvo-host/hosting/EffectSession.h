@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PluginSettings.h"
+#include "hosting/PluginSettings.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

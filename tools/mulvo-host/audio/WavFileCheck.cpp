@@ -1,6 +1,6 @@
-#include "WavFileCheck.h"
+#include "audio/WavFileCheck.h"
 
-#include "ToolError.h"
+#include "base/ToolError.h"
 
 namespace
 {
@@ -140,4 +140,20 @@ WavFileFacts checkWavFile (const juce::File& file)
     }
 
     fail (file, "is cut short: it has no audio data");
+}
+
+std::unique_ptr<juce::AudioFormatReader> openCheckedWavReader (const juce::File& file)
+{
+    auto stream = std::make_unique<juce::FileInputStream> (file);
+
+    if (stream->failedToOpen())
+        fail (file, "cannot be read: " + stream->getStatus().getErrorMessage());
+
+    std::unique_ptr<juce::AudioFormatReader> reader (juce::WavAudioFormat().createReaderFor (stream.get(), true));
+
+    if (reader == nullptr)
+        fail (file, "is not a WAV file that can be decoded");
+
+    stream.release();
+    return reader;
 }

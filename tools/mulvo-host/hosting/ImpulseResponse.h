@@ -14,6 +14,10 @@ public:
         silence, and records that channel for the given number of samples. */
     ImpulseResponse (EffectSession&, int length);
 
+    /** Feeds the impulse and follows it for far longer than any of ZEL MULVO's settings
+        needs to settle. */
+    explicit ImpulseResponse (EffectSession&);
+
     /** The number of samples after which the rest of the response adds up (in magnitude) to
         less than `limit`: from then on, no input that started earlier can move the output by
         more than `limit` times its peak. */

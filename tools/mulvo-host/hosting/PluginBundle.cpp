@@ -1,6 +1,6 @@
-#include "PluginBundle.h"
+#include "hosting/PluginBundle.h"
 
-#include "ToolError.h"
+#include "base/ToolError.h"
 
 namespace PluginBundle
 {

@@ -1,4 +1,4 @@
-#include "ResponsePlot.h"
+#include "output/ResponsePlot.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <juce_audio_formats/juce_audio_formats.h>
 
 /** What mulvo-host needs to know about a WAV file before it trusts JUCE's reader with it. */
 struct WavFileFacts
@@ -19,3 +19,6 @@ struct WavFileFacts
     the file really contains. JUCE's reader would quietly pad a cut-short file with silence, so
     the check is done here, on the bytes. Throws ToolError (ExitCode::badInputFile). */
 WavFileFacts checkWavFile (const juce::File& file);
+
+/** JUCE's reader for a file that checkWavFile accepted. Throws ToolError (ExitCode::badInputFile). */
+std::unique_ptr<juce::AudioFormatReader> openCheckedWavReader (const juce::File&);

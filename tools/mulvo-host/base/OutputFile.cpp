@@ -1,6 +1,6 @@
-#include "OutputFile.h"
+#include "base/OutputFile.h"
 
-#include "ToolError.h"
+#include "base/ToolError.h"
 
 namespace
 {

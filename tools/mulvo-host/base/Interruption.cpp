@@ -1,6 +1,6 @@
-#include "Interruption.h"
+#include "base/Interruption.h"
 
-#include "ToolError.h"
+#include "base/ToolError.h"
 
 #include <csignal>
 

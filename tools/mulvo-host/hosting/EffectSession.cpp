@@ -1,8 +1,8 @@
-#include "EffectSession.h"
+#include "hosting/EffectSession.h"
 
-#include "HostedParameters.h"
-#include "PluginBundle.h"
-#include "ToolError.h"
+#include "base/ToolError.h"
+#include "hosting/HostedParameters.h"
+#include "hosting/PluginBundle.h"
 
 EffectSession::EffectSession (const juce::PluginDescription& description, double rate, int channels, int block)
     : plugin (PluginBundle::instantiate (description, rate, block)),

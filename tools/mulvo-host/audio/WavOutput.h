@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OutputFile.h"
+#include "base/OutputFile.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

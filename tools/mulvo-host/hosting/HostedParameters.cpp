@@ -1,6 +1,6 @@
-#include "HostedParameters.h"
+#include "hosting/HostedParameters.h"
 
-#include "ToolError.h"
+#include "base/ToolError.h"
 
 namespace HostedParameters
 {

@@ -1,6 +1,6 @@
-#include "HostView.h"
+#include "hosting/HostView.h"
 
-#include "HostedParameters.h"
+#include "hosting/HostedParameters.h"
 
 namespace HostView
 {

@@ -1,7 +1,7 @@
-#include "WavOutput.h"
+#include "audio/WavOutput.h"
 
-#include "ToolError.h"
-#include "WavFileCheck.h"
+#include "audio/WavFileCheck.h"
+#include "base/ToolError.h"
 
 namespace
 {

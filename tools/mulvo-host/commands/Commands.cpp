@@ -1,14 +1,15 @@
-#include "Commands.h"
+#include "commands/Commands.h"
 
-#include "EffectSession.h"
-#include "HostView.h"
-#include "Interruption.h"
-#include "Jobs.h"
-#include "PluginBundle.h"
-#include "ProgressBar.h"
-#include "TestSignal.h"
-#include "ToolError.h"
-#include "WavOutput.h"
+#include "audio/TestSignal.h"
+#include "audio/WavOutput.h"
+#include "base/Interruption.h"
+#include "base/ToolError.h"
+#include "hosting/HostView.h"
+#include "hosting/PluginBundle.h"
+#include "jobs/PlotJob.h"
+#include "jobs/RenderJob.h"
+#include "output/HumReportText.h"
+#include "output/ProgressBar.h"
 
 namespace
 {
@@ -63,7 +64,7 @@ int runRender (const Invocation& invocation, std::ostream& out, bool writeOutput
         out << "output    " << invocation.files[1] << ": "
             << (result.outputBits == 32 ? juce::String ("32-bit float") : juce::String (result.outputBits) + "-bit integer") << "\n";
 
-    out << "\n" << result.hum.format().joinIntoString ("\n") << "\n";
+    out << "\n" << formatHumReport (result.hum).joinIntoString ("\n") << "\n";
     return ExitCode::ok;
 }
 

@@ -1,10 +1,16 @@
-#include "ImpulseResponse.h"
+#include "hosting/ImpulseResponse.h"
 
-#include "EffectSession.h"
+#include "hosting/EffectSession.h"
 
 #include <algorithm>
 #include <cmath>
 #include <complex>
+
+namespace
+{
+// How long an impulse is followed to see the filters settle; far longer than any setting needs.
+constexpr double impulseSeconds = 4.0;
+} // namespace
 
 ImpulseResponse::ImpulseResponse (EffectSession& session, int length)
     : sampleRate (session.getSampleRate())
@@ -16,6 +22,11 @@ ImpulseResponse::ImpulseResponse (EffectSession& session, int length)
 
     samples.assign (buffer.getReadPointer (0), buffer.getReadPointer (0) + length);
     significantLength = settlingLength (1.0e-9);
+}
+
+ImpulseResponse::ImpulseResponse (EffectSession& session)
+    : ImpulseResponse (session, static_cast<int> (std::ceil (impulseSeconds * session.getSampleRate())))
+{
 }
 
 int ImpulseResponse::settlingLength (double limit) const

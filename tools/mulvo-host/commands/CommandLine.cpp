@@ -1,6 +1,6 @@
-#include "CommandLine.h"
+#include "commands/CommandLine.h"
 
-#include "ToolError.h"
+#include "base/ToolError.h"
 
 #include <cmath>
 #include <cstdlib>
