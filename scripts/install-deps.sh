@@ -12,6 +12,8 @@ packages=(
     libfreetype-dev libfontconfig1-dev libjpeg-dev libpng-dev zlib1g-dev
     # a font, so the editor renders real text on a bare machine
     fonts-dejavu-core
+    # the command-line host reads and writes audio files through libsndfile
+    libsndfile1-dev
     # tests and benchmarks
     googletest libgtest-dev libbenchmark-dev
 )
@@ -22,8 +24,8 @@ if [ "${1:-}" = "--with-test-tools" ]; then
         xvfb xdotool x11-apps imagemagick
         # libFuzzer and the sanitizers
         clang libclang-rt-14-dev
-        # test recordings for the command-line host
-        sox
+        # test recordings for the command-line host (espeak-ng speaks the speech one)
+        sox espeak-ng
     )
 fi
 

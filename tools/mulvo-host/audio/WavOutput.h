@@ -1,27 +1,21 @@
 #pragma once
 
-#include "base/OutputFile.h"
+#include "audio/AudioFileWriter.h"
 
-#include <juce_audio_formats/juce_audio_formats.h>
-
-/** A WAV file written block by block that appears under its name only once complete. */
+/** A WAV file of 16- or 24-bit integers, or of 32-bit floats when bitsPerSample is 32, written
+    block by block; it appears under its name only once complete. */
 class WavOutput
 {
 public:
-    /** bitsPerSample 16 or 24 writes integers, 32 writes 32-bit float (JUCE's WAV writer
-        writes 32-bit files as float, which also holds every value a plug-in produces).
-        Throws ToolError (ExitCode::cannotWriteOutput). */
+    /** Throws ToolError (ExitCode::cannotWriteOutput). */
     WavOutput (const juce::File& target, double sampleRate, int numChannels, int bitsPerSample);
-    ~WavOutput();
 
-    void write (const juce::AudioBuffer<float>&, int numSamples);
+    void write (const juce::AudioBuffer<float>& buffer, int numFrames)   { writer.write (buffer, numFrames); }
+    void commit()                                                         { writer.commit(); }
 
-    /** Finishes the file, checks it, and moves it into place. */
-    void commit();
+    /** The WAV encoding of the given width: 32 bits is float. */
+    static AudioFileFormat formatFor (int bitsPerSample);
 
 private:
-    OutputFile file;
-    juce::FileOutputStream* stream = nullptr;   // owned by the writer
-    std::unique_ptr<juce::AudioFormatWriter> writer;
-    juce::int64 framesWritten = 0;
+    AudioFileWriter writer;
 };

@@ -20,10 +20,11 @@ OutputFile::OutputFile (const juce::File& targetFile)
     if (! target.getParentDirectory().isDirectory())
         fail (target, "the folder " + quoted (target.getParentDirectory()) + " does not exist");
 
-    stream = std::make_unique<juce::FileOutputStream> (temporary.getFile());
+    // Made now, empty, so a folder that cannot take it fails before any work is done.
+    const auto created = temporary.getFile().create();
 
-    if (stream->failedToOpen())
-        fail (target, stream->getStatus().getErrorMessage());
+    if (created.failed())
+        fail (target, created.getErrorMessage());
 }
 
 OutputFile::~OutputFile()
@@ -34,7 +35,14 @@ OutputFile::~OutputFile()
 
 juce::FileOutputStream& OutputFile::getStream()
 {
-    jassert (stream != nullptr);
+    if (stream == nullptr)
+    {
+        stream = std::make_unique<juce::FileOutputStream> (temporary.getFile());
+
+        if (stream->failedToOpen())
+            fail (target, stream->getStatus().getErrorMessage());
+    }
+
     return *stream;
 }
 

@@ -15,7 +15,9 @@ public:
     explicit OutputFile (const juce::File& target);
     ~OutputFile();
 
-    /** The stream to write to; owned by this object until releaseStream() hands it over. */
+    /** The stream to write to, opened on first use; owned by this object until
+        releaseStream() hands it over. A writer that opens the file by its name (libsndfile)
+        writes to getTemporaryFile() instead. */
     juce::FileOutputStream& getStream();
 
     /** Gives up ownership of the stream (to an AudioFormatWriter, which deletes it when done). */

@@ -19,7 +19,8 @@ struct CommandShape
 const std::map<juce::String, CommandShape>& commands()
 {
     static const std::map<juce::String, CommandShape> shapes {
-        { "render",   { { "IN.wav", "OUT.wav" }, { "--bundle", "--program", "--set", "--host-bypass", "--block" } } },
+        { "render",   { { "IN.wav", "OUT.wav" }, { "--bundle", "--program", "--set", "--host-bypass", "--block", "--format" } } },
+        { "analyze",  { { "FILE..." },           { "--bundle", "--json" } } },
         { "report",   { { "IN.wav" },            { "--bundle", "--program", "--set", "--host-bypass", "--block" } } },
         { "plot",     { { "OUT.png" },           { "--bundle", "--program", "--set", "--host-bypass", "--rate" } } },
         { "info",     { {},                      { "--bundle" } } },
@@ -129,6 +130,12 @@ Invocation parse (const juce::StringArray& arguments)
             continue;
         }
 
+        if (argument == "--json")
+        {
+            invocation.json = true;
+            continue;
+        }
+
         if (i + 1 >= arguments.size())
             fail (argument + " needs a value");
 
@@ -143,11 +150,13 @@ Invocation parse (const juce::StringArray& arguments)
         else if (argument == "--channels")   invocation.channels = parseWholeNumber (argument, value, 1, 2);
         else if (argument == "--mains")      invocation.mainsFrequency = parseNumber (argument, value);
         else if (argument == "--bits")       invocation.bits = parseWholeNumber (argument, value, 16, 32);
+        else if (argument == "--format")     invocation.format = AudioFileFormats::parseRequest (value);
     }
 
     const auto& expected = shape->second.fileArguments;
+    const auto takesMany = expected.size() == 1 && expected[0].endsWith ("...");
 
-    if (invocation.files.size() != expected.size())
+    if (takesMany ? invocation.files.isEmpty() : invocation.files.size() != expected.size())
         fail (invocation.command + " takes " + (expected.isEmpty() ? juce::String ("no file names")
                                                                     : expected.joinIntoString (" ")));
 
@@ -169,21 +178,27 @@ Invocation parse (const juce::StringArray& arguments)
 
 juce::String helpText()
 {
-    return R"(mulvo-host: runs audio through the ZEL MULVO VST3 plug-in, the way a host does.
+    return juce::String (R"(mulvo-host: runs audio through the ZEL MULVO VST3 plug-in, the way a host does.
 
 usage:
-  mulvo-host render IN.wav OUT.wav [plug-in options] [--block N]
-      Cleans IN.wav through the plug-in and writes OUT.wav in the same format
-      (32-bit integer files come back as 32-bit float). Prints the settings used and,
-      for each harmonic being cut, the hum level before and after.
-  mulvo-host report IN.wav [plug-in options] [--block N]
+  mulvo-host render IN OUT [plug-in options] [--block N] [--format F]
+      Cleans IN through the plug-in and writes OUT in the same format, or in F.
+      Prints the settings used and, for each harmonic being cut, the hum level
+      before and after.
+  mulvo-host analyze FILE... [--json] [--bundle PATH]
+      Looks for mains hum: the fundamental between 45 and 65 Hz, how it moves over time,
+      each harmonic's level and prominence up to the 20th, a verdict (hum or no hum),
+      and settings for the plug-in that would remove it. --json prints the same as JSON.
+  mulvo-host report IN [plug-in options] [--block N]
       The same as render without writing anything: what would be removed.
   mulvo-host plot OUT.png [plug-in options] [--rate HZ]
       Measures the plug-in's magnitude response through an instance and draws it.
   mulvo-host info [--bundle PATH]
       Lists what a host sees: buses, latency, tail, parameters, programs.
-  mulvo-host generate OUT.wav [--seconds S] [--rate HZ] [--channels 1|2] [--mains HZ] [--bits 16|24|32]
-      Writes a test recording: quiet noise, mains hum with seven harmonics, and a 1 kHz tone.
+  mulvo-host generate OUT [--seconds S] [--rate HZ] [--channels 1|2] [--mains HZ] [--bits 16|24|32]
+      Writes a test recording: quiet noise, mains hum with seven harmonics, and a 1 kHz tone,
+      in the format OUT's extension names (WAV unless it is .flac, .aiff, .ogg, .opus, ...);
+      32 bits are float.
 
 plug-in options:
   --bundle PATH      the VST3 bundle to load (default: the one this build made,
@@ -196,14 +211,16 @@ plug-in options:
 other options:
   --block N          samples per processing block (default 512)
   --rate HZ          sample rate of the plot's measurement or of the recording (default 48000)
+  --format F         the output's format, as below (default: the input's)
 
-WAV input: 16-, 24- or 32-bit integer or 32-bit float, mono or stereo, any sample rate.
+)" + AudioFileFormats::describeForHelp() + R"(
+
 Outputs are written beside their target and moved into place only when complete.
 A progress bar is shown on stderr while it is a terminal.
 
 exit codes: 0 done, 1 processing failed, 2 bad command line, setting or value,
             3 bad input file, 4 plug-in bundle missing or not loadable,
             5 output cannot be written, 130 interrupted
-)";
+)");
 }
 } // namespace CommandLine

@@ -1,17 +1,22 @@
 #pragma once
 
+#include "audio/AudioFileFormat.h"
 #include "hosting/PluginSettings.h"
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
+
 /** What the user asked for, parsed and checked as far as possible without the plug-in. */
 struct Invocation
 {
-    juce::String command;          // render, report, plot, info, generate or help
+    juce::String command;          // render, analyze, report, plot, info, generate or help
     juce::StringArray files;       // the command's file arguments, in order
     juce::File bundle;             // empty: the default bundle
     PluginSettings settings;
+    bool json = false;             // analyze
     int blockSize = 512;
+    std::optional<AudioFileFormats::Request> format;   // render: none keeps the input's
     double sampleRate = 48000.0;   // plot and generate
     double seconds = 10.0;         // generate
     int channels = 2;              // generate

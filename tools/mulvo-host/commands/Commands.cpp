@@ -1,7 +1,8 @@
 #include "commands/Commands.h"
 
+#include "audio/AudioFileWriter.h"
 #include "audio/TestSignal.h"
-#include "audio/WavOutput.h"
+#include "commands/AnalyzeCommand.h"
 #include "base/Interruption.h"
 #include "base/ToolError.h"
 #include "hosting/HostView.h"
@@ -44,6 +45,7 @@ int runRender (const Invocation& invocation, std::ostream& out, bool writeOutput
     job.output = writeOutput ? fileArgument (invocation.files[1]) : juce::File();
     job.settings = invocation.settings;
     job.blockSize = invocation.blockSize;
+    job.format = invocation.format;
     job.plugin = PluginBundle::describe (bundle);
 
     ProgressBar progress (writeOutput ? "cleaning" : "measuring");
@@ -54,7 +56,7 @@ int runRender (const Invocation& invocation, std::ostream& out, bool writeOutput
     const auto& input = result.input;
 
     out << "input     " << invocation.files[0] << ": "
-        << describeAudio (input.numChannels, input.sampleRate, input.describeEncoding())
+        << describeAudio (input.numChannels, input.sampleRate, input.format.describe())
         << ", " << juce::String (static_cast<double> (input.numFrames) / input.sampleRate, 2) << " s\n";
     out << "plug-in   " << job.plugin.name << " " << job.plugin.version << " from " << bundle.getFullPathName() << "\n";
     print (out, "settings", result.settings);
@@ -62,7 +64,7 @@ int runRender (const Invocation& invocation, std::ostream& out, bool writeOutput
 
     if (writeOutput)
         out << "output    " << invocation.files[1] << ": "
-            << (result.outputBits == 32 ? juce::String ("32-bit float") : juce::String (result.outputBits) + "-bit integer") << "\n";
+            << result.outputFormat.describe() << "\n";
 
     out << "\n" << formatHumReport (result.hum).joinIntoString ("\n") << "\n";
     return ExitCode::ok;
@@ -113,15 +115,16 @@ int runGenerate (const Invocation& invocation, std::ostream& out)
     recording.seconds = invocation.seconds;
     recording.mainsFrequency = invocation.mainsFrequency;
 
+    const auto target = fileArgument (invocation.files[0]);
+    const auto format = AudioFileFormats::forExtension (target, invocation.bits);
     const auto audio = recording.make();
     Interruption::throwIfRequested();
-    WavOutput output (fileArgument (invocation.files[0]), recording.sampleRate, recording.numChannels, invocation.bits);
+    AudioFileWriter output (target, format, recording.sampleRate, recording.numChannels);
     output.write (audio, audio.getNumSamples());
     output.commit();
 
     out << "wrote     " << invocation.files[0] << ": "
-        << describeAudio (recording.numChannels, recording.sampleRate,
-                          invocation.bits == 32 ? juce::String ("32-bit float") : juce::String (invocation.bits) + "-bit integer")
+        << describeAudio (recording.numChannels, recording.sampleRate, format.describe())
         << ", " << juce::String (recording.seconds, 2) << " s\n"
         << "          noise at " << HummyRecording::noiseLevel << " dB RMS, hum at " << recording.mainsFrequency
         << " Hz (" << HummyRecording::humLevels[0] << " dB) and 7 harmonics, a 1 kHz tone at "
@@ -135,6 +138,7 @@ int runCommand (const Invocation& invocation, std::ostream& out)
     const auto& command = invocation.command;
 
     if (command == "render")     return runRender (invocation, out, true);
+    if (command == "analyze")    return runAnalyze (invocation, out);
     if (command == "report")     return runRender (invocation, out, false);
     if (command == "plot")       return runPlot (invocation, out);
     if (command == "info")       return runInfo (invocation, out);

@@ -1,9 +1,8 @@
 #include "jobs/RenderJob.h"
 
 #include "analysis/HarmonicLevels.h"
-#include "audio/WavOutput.h"
+#include "audio/AudioFileWriter.h"
 #include "base/Interruption.h"
-#include "base/ToolError.h"
 #include "hosting/CutFrequencies.h"
 #include "hosting/EffectSession.h"
 #include "hosting/HostView.h"
@@ -20,8 +19,12 @@ constexpr double shortestMeasurableSeconds = 0.5;
 RenderResult render (const RenderJob& job)
 {
     RenderResult result;
-    result.input = checkWavFile (job.input);
+    AudioFileReader reader (job.input);
+    result.input = reader.getFacts();
     const auto& facts = result.input;
+
+    if (job.output != juce::File())
+        result.outputFormat = AudioFileFormats::outputFor (job.input, facts.format, job.format ? &*job.format : nullptr);
 
     EffectSession session (job.plugin, facts.sampleRate, facts.numChannels, job.blockSize);
     session.apply (job.settings);
@@ -52,13 +55,11 @@ RenderResult render (const RenderJob& job)
     HarmonicLevels before (facts.sampleRate, frequencies, facts.numChannels, settled, juce::jmax<juce::int64> (span, 1));
     HarmonicLevels after (facts.sampleRate, frequencies, facts.numChannels, settled, juce::jmax<juce::int64> (span, 1));
 
-    result.outputBits = facts.isFloat || facts.bitsPerSample == 32 ? 32 : facts.bitsPerSample;
-    std::unique_ptr<WavOutput> output;
+    std::unique_ptr<AudioFileWriter> output;
 
     if (job.output != juce::File())
-        output = std::make_unique<WavOutput> (job.output, facts.sampleRate, facts.numChannels, result.outputBits);
+        output = std::make_unique<AudioFileWriter> (job.output, result.outputFormat, facts.sampleRate, facts.numChannels);
 
-    const auto reader = openCheckedWavReader (job.input);
     const auto chunk = job.blockSize * juce::jmax (1, 16384 / job.blockSize);
     juce::AudioBuffer<float> buffer (facts.numChannels, chunk);
 
@@ -68,8 +69,7 @@ RenderResult render (const RenderJob& job)
         const auto length = static_cast<int> (juce::jmin<juce::int64> (chunk, facts.numFrames - position));
         buffer.setSize (facts.numChannels, length, false, false, true);
 
-        if (! reader->read (&buffer, 0, length, position, true, true))
-            throw ToolError (ExitCode::badInputFile, quoted (job.input) + " could not be read to the end");
+        reader.readNext (buffer, length);
 
         if (measuring)
             before.add (buffer, length, position);

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "analysis/HumReport.h"
-#include "audio/WavFileCheck.h"
+#include "audio/AudioFileReader.h"
 #include "hosting/PluginSettings.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
+#include <optional>
 
 struct RenderJob
 {
@@ -15,18 +16,19 @@ struct RenderJob
     juce::PluginDescription plugin;
     PluginSettings settings;
     int blockSize = 512;
+    std::optional<AudioFileFormats::Request> format;   // none: the input's own
     std::function<void (double)> progress;
 };
 
 struct RenderResult
 {
-    WavFileFacts input;
-    int outputBits = 0;   // 32 means 32-bit float
+    AudioFileFacts input;
+    AudioFileFormat outputFormat;
     juce::StringArray settings;
     HumReport hum;
 };
 
-/** Runs a WAV file through the plug-in, measuring the hum before and after, and writes the
-    result (when asked) in the input's format. Nothing appears at the output path unless the
+/** Runs an audio file through the plug-in, measuring the hum before and after, and writes the
+    result (when asked) in the input's format or the one asked for. Nothing appears at the output path unless the
     whole file was processed. Throws ToolError. */
 RenderResult render (const RenderJob&);

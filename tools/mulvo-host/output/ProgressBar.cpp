@@ -10,10 +10,16 @@ ProgressBar::ProgressBar (juce::String labelToShow)
 
 ProgressBar::~ProgressBar()
 {
+    clear();
+}
+
+void ProgressBar::clear()
+{
     if (enabled && shownPercent >= 0)
     {
         std::fputs ("\r\033[K", stderr); // leave the line clean for the summary
         std::fflush (stderr);
+        shownPercent = -1;
     }
 }
 

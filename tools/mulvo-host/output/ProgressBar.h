@@ -13,6 +13,10 @@ public:
     /** Redraws when the shown percentage changes. */
     void update (double fraction);
 
+    /** Wipes the bar off its line, so a message or summary can take it; the next update
+        draws it again. */
+    void clear();
+
     static bool stderrIsTerminal();
 
 private:
