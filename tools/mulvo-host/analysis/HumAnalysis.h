@@ -21,6 +21,7 @@ struct HarmonicFinding
 struct FundamentalPoint
 {
     double seconds = 0.0, hz = 0.0;
+    double hzPerSecond = 0.0;   // its drift there
 };
 
 /** What analysis found in a recording: is there mains hum, where, and how strong. */

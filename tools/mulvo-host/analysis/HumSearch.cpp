@@ -1,7 +1,10 @@
 #include "analysis/HumSearch.h"
 
 #include <algorithm>
+#include <array>
+#include <limits>
 #include <cmath>
+#include <tuple>
 
 namespace
 {
@@ -11,6 +14,7 @@ constexpr int framesPerStretch = 7;
 constexpr int fewestFrames = 3;
 constexpr int floorHalfWidth = 14;                 // bins either side: about 5 Hz
 constexpr double presentSteadiness = 0.65, presentProminenceDb = 6.0, aloneProminenceDb = 15.0;
+constexpr double leastEvenness = 0.25;   // the weakest frame's energy over the mean
 constexpr int candidatesPerStretch = 12;
 constexpr double combStep = 0.05, candidateSpacing = 0.3;
 constexpr double refineSpan = 0.2, refineStep = 0.005;
@@ -134,21 +138,40 @@ std::vector<double> combCandidates (const FrameSpectra& spectra, const Stretch& 
 struct SteadySums
 {
     std::vector<double> coherent, energy;   // per harmonic number (index 0 unused)
+    std::vector<double> weakestFrame;       // the least energy one frame had there
 };
 
 SteadySums steadySums (const FrameSpectra& spectra, const Stretch& stretch, double f0, double drift,
                        const std::vector<double>& offsets, const std::vector<bool>& wanted)
 {
     const auto topHarmonic = static_cast<int> (wanted.size()) - 1;
-    SteadySums sums { std::vector<double> (wanted.size()), std::vector<double> (wanted.size()) };
+    SteadySums sums { std::vector<double> (wanted.size()), std::vector<double> (wanted.size()),
+                      std::vector<double> (wanted.size(), std::numeric_limits<double>::max()) };
     std::vector<Complex> phased (wanted.size() * spectra.bins.size());
+
+    // A frame's value at a bin carries, beside the tone's phase at the frame's start, the
+    // window's own phase for the tone's distance from the bin centre. A steady tone keeps that
+    // distance; a drifting one does not, so it is turned back too (from a table: it runs for
+    // every frame, harmonic and trial).
+    static const auto kernelPhase = []
+    {
+        std::array<Complex, 1025> table;
+
+        for (size_t i = 0; i < table.size(); ++i)
+            table[i] = std::polar (1.0, juce::MathConstants<double>::pi * (static_cast<double> (i) / 1024.0 - 0.5));
+
+        return table;
+    }();
+
+    const auto halfFrame = 0.5 * spectra.frameLength / spectra.rate;
 
     for (int t = 0; t < stretch.count; ++t)
     {
         const auto tau = offsets[static_cast<size_t> (t)];
         const auto phase = juce::MathConstants<double>::twoPi * (f0 * tau + 0.5 * drift * tau * tau);
         const auto step = std::polar (1.0, -phase);
-        const auto frequency = f0 + drift * tau;
+        // Over a frame a drifting tone sits where it is at the frame's centre.
+        const auto frequency = f0 + drift * (tau + halfFrame);
         Complex rotor (1.0, 0.0);
 
         for (int k = 1; k <= topHarmonic; ++k)
@@ -158,17 +181,25 @@ SteadySums steadySums (const FrameSpectra& spectra, const Stretch& stretch, doub
             if (! wanted[static_cast<size_t> (k)])
                 continue;
 
-            const auto bin = juce::roundToInt (spectra.binOf (k * frequency));
+            const auto exactBin = spectra.binOf (k * frequency);
+            const auto bin = juce::roundToInt (exactBin);
 
             if (bin < 0 || bin >= spectra.numBins)
                 continue;
 
+            const auto distance = juce::jlimit (0, 1024, juce::roundToInt ((bin - exactBin + 0.5) * 1024.0));
+            const auto turn = times (rotor, kernelPhase[static_cast<size_t> (distance)]);
+            double frameEnergy = 0.0;
+
             for (size_t ch = 0; ch < spectra.bins.size(); ++ch)
             {
                 const Complex x (spectra.bins[ch][static_cast<size_t> (stretch.first + t)][static_cast<size_t> (bin)]);
-                phased[static_cast<size_t> (k) * spectra.bins.size() + ch] += times (x, rotor);
-                sums.energy[static_cast<size_t> (k)] += std::norm (x);
+                phased[static_cast<size_t> (k) * spectra.bins.size() + ch] += times (x, turn);
+                frameEnergy += std::norm (x);
             }
+
+            sums.energy[static_cast<size_t> (k)] += frameEnergy;
+            sums.weakestFrame[static_cast<size_t> (k)] = std::min (sums.weakestFrame[static_cast<size_t> (k)], frameEnergy);
         }
     }
 
@@ -197,31 +228,50 @@ Candidate refine (const FrameSpectra& spectra, const Stretch& stretch, double st
         wanted[1] = true;
 
     const auto span = offsets.back() - offsets.front();
-    const auto driftSteps = span >= shortestDriftingStretch ? juce::roundToInt (driftLimit / driftStep) : 0;
+    const auto drifts = span >= shortestDriftingStretch;
     const auto frames = static_cast<double> (stretch.count);
 
     Candidate best;
     auto bestTotal = -1.0;
 
-    for (int d = -driftSteps; d <= driftSteps; ++d)
+    const auto tryGrid = [&] (double fromF0, double toF0, double f0Step, double fromDrift, double toDrift, double driftStepToUse)
     {
-        for (auto f0 = start - refineSpan; f0 <= start + refineSpan + 1.0e-9; f0 += refineStep)
+        for (auto drift = fromDrift; drift <= toDrift + 1.0e-9; drift += driftStepToUse)
         {
-            const auto sums = steadySums (spectra, stretch, f0, d * driftStep, offsets, wanted);
-            double total = 0.0;
-
-            for (int k = 1; k <= topHarmonic; ++k)
-                if (wanted[static_cast<size_t> (k)] && sums.energy[static_cast<size_t> (k)] > 0.0)
-                    total += sums.coherent[static_cast<size_t> (k)] / (frames * sums.energy[static_cast<size_t> (k)]);
-
-            if (total > bestTotal)
+            for (auto f0 = fromF0; f0 <= toF0 + 1.0e-9; f0 += f0Step)
             {
-                bestTotal = total;
-                best.fundamental = f0;
-                best.drift = d * driftStep;
+                const auto sums = steadySums (spectra, stretch, f0, drift, offsets, wanted);
+                double total = 0.0;
+
+                for (int k = 1; k <= topHarmonic; ++k)
+                    if (wanted[static_cast<size_t> (k)] && sums.energy[static_cast<size_t> (k)] > 0.0)
+                        total += sums.coherent[static_cast<size_t> (k)] / (frames * sums.energy[static_cast<size_t> (k)]);
+
+                if (total > bestTotal)
+                {
+                    bestTotal = total;
+                    best.fundamental = f0;
+                    best.drift = drift;
+                }
             }
         }
+    };
+
+    // Coarse, then fine around the best: a drift off by 0.01 Hz/s already turns the 8th
+    // harmonic half a turn over a stretch.
+    const auto coarseDrift = drifts ? driftLimit : 0.0;
+    tryGrid (start - refineSpan, start + refineSpan, refineStep, -coarseDrift, coarseDrift, driftStep);
+
+    if (drifts)
+    {
+        const auto f0 = best.fundamental, drift = best.drift;
+        tryGrid (f0 - 2.0 * refineStep, f0 + 2.0 * refineStep, 0.25 * refineStep,
+                 drift - driftStep, drift + driftStep, 0.125 * driftStep);
     }
+
+    // The search's fundamental is that at the middle frame's start; what is reported is the
+    // fundamental at the stretch's centre, where the middle frame's centre is.
+    const auto halfFrame = 0.5 * spectra.frameLength / spectra.rate;
 
     // Every harmonic below the band, measured at the fundamental found.
     const auto below = std::min (highestHarmonic, static_cast<int> (LowBand::topHz / best.fundamental));
@@ -234,7 +284,7 @@ Candidate refine (const FrameSpectra& spectra, const Stretch& stretch, double st
     {
         HarmonicFinding h;
         h.number = k;
-        h.frequency = k * best.fundamental;
+        h.frequency = k * (best.fundamental + best.drift * halfFrame);
 
         const auto exactBin = spectra.binOf (h.frequency);
         const auto bin = juce::jlimit (0, spectra.numBins - 1, juce::roundToInt (exactBin));
@@ -246,7 +296,10 @@ Candidate refine (const FrameSpectra& spectra, const Stretch& stretch, double st
                   - 20.0 * std::log10 (hannGainAt (exactBin - bin));
         h.floorDb = 10.0 * std::log10 (stretch.floor[static_cast<size_t> (bin)] / channels) + toSineDb;
         h.prominenceDb = h.levelDb - h.floorDb;
-        h.present = h.steadiness >= presentSteadiness && h.prominenceDb >= presentProminenceDb;
+        // Hum never stops: a harmonic missing from one frame, as a note is between its
+        // repeats, is not hum however well its other frames line up.
+        const auto evenness = energy > 0.0 ? sums.weakestFrame[static_cast<size_t> (k)] * frames / energy : 0.0;
+        h.present = h.steadiness >= presentSteadiness && h.prominenceDb >= presentProminenceDb && evenness >= leastEvenness;
 
         if (h.present)
         {
@@ -257,10 +310,13 @@ Candidate refine (const FrameSpectra& spectra, const Stretch& stretch, double st
         best.harmonics.push_back (h);
     }
 
+    // A lone harmonic counts only as a fundamental or second harmonic: a lone higher one is
+    // as likely a harmonic of some other fundamental.
     best.hum = best.present >= 2
             || std::any_of (best.harmonics.begin(), best.harmonics.end(),
-                            [] (const HarmonicFinding& h) { return h.present && h.prominenceDb >= aloneProminenceDb; });
-    best.centreSeconds = spectra.starts[static_cast<size_t> (middle)] + 0.5 * spectra.frameLength / spectra.rate;
+                            [] (const HarmonicFinding& h) { return h.present && h.number <= 2 && h.prominenceDb >= aloneProminenceDb; });
+    best.centreSeconds = spectra.starts[static_cast<size_t> (middle)] + halfFrame;
+    best.fundamental += best.drift * halfFrame;
     return best;
 }
 
@@ -273,7 +329,7 @@ Candidate searchStretch (const FrameSpectra& spectra, int first, int count)
     {
         auto candidate = refine (spectra, stretch, start);
 
-        if (candidate.score > best.score || best.harmonics.empty())
+        if (best.harmonics.empty() || std::make_tuple (candidate.hum, candidate.score) > std::make_tuple (best.hum, best.score))
             best = std::move (candidate);
     }
 
@@ -367,7 +423,7 @@ HumAnalysis findHum (const FrameSpectra& spectra, double seconds)
     for (const auto* s : humStretches)
     {
         fundamentals.push_back (s->fundamental);
-        analysis.track.push_back ({ s->centreSeconds, s->fundamental });
+        analysis.track.push_back ({ s->centreSeconds, s->fundamental, s->drift });
     }
 
     analysis.fundamental = median (fundamentals);

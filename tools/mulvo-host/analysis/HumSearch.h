@@ -14,8 +14,9 @@
     frequencies are chosen to make that sum largest, which also measures the frequency to a
     few thousandths of a hertz.
 
-    A harmonic is present where its steady part stands at least 6 dB above the local floor
-    and holds at least 65 % of the energy there; a stretch has hum with two present harmonics
+    A harmonic is present where its steady part stands at least 6 dB above the local floor,
+    holds at least 65 % of the energy there and is in every frame (no frame below a quarter of
+    the mean: a note repeated at the same pitch can be lined up, but not without its gaps); a stretch has hum with two present harmonics
     (or one 15 dB up); the recording has hum when most stretches do, at one fundamental
     (allowing for drift). */
 HumAnalysis findHum (const FrameSpectra&, double seconds);

@@ -53,7 +53,7 @@ int runAnalyze (const Invocation& invocation, std::ostream& out)
     progress.clear();
 
     if (invocation.json)
-        out << juce::JSON::toString (juce::var (objects)) << "\n";
+        out << juce::JSON::toString (juce::var (objects), juce::JSON::FormatOptions().withSpacing (juce::JSON::Spacing::multiLine).withMaxDecimalPlaces (3)) << "\n";
 
     return exitCode;
 }

@@ -19,7 +19,7 @@ struct CommandShape
 const std::map<juce::String, CommandShape>& commands()
 {
     static const std::map<juce::String, CommandShape> shapes {
-        { "render",   { { "IN.wav", "OUT.wav" }, { "--bundle", "--program", "--set", "--host-bypass", "--block", "--format" } } },
+        { "render",   { { "IN.wav", "OUT.wav" }, { "--bundle", "--program", "--set", "--host-bypass", "--block", "--format", "--auto", "--track" } } },
         { "analyze",  { { "FILE..." },           { "--bundle", "--json" } } },
         { "report",   { { "IN.wav" },            { "--bundle", "--program", "--set", "--host-bypass", "--block" } } },
         { "plot",     { { "OUT.png" },           { "--bundle", "--program", "--set", "--host-bypass", "--rate" } } },
@@ -130,9 +130,9 @@ Invocation parse (const juce::StringArray& arguments)
             continue;
         }
 
-        if (argument == "--json")
+        if (argument == "--json" || argument == "--auto" || argument == "--track")
         {
-            invocation.json = true;
+            (argument == "--json" ? invocation.json : argument == "--auto" ? invocation.automatic : invocation.following) = true;
             continue;
         }
 
@@ -181,10 +181,14 @@ juce::String helpText()
     return juce::String (R"(mulvo-host: runs audio through the ZEL MULVO VST3 plug-in, the way a host does.
 
 usage:
-  mulvo-host render IN OUT [plug-in options] [--block N] [--format F]
+  mulvo-host render IN OUT [plug-in options] [--auto] [--track] [--block N] [--format F]
       Cleans IN through the plug-in and writes OUT in the same format, or in F.
       Prints the settings used and, for each harmonic being cut, the hum level
       before and after.
+      --auto   analyses IN first and cuts with the settings analyze suggests (any --set
+               still wins); a file without hum is copied unchanged, and says so.
+      --track  analyses IN first and moves freq along the fundamental as it drifts,
+               between blocks, on the parameter's 0.1 Hz grid, as a DAW's automation would.
   mulvo-host analyze FILE... [--json] [--bundle PATH]
       Looks for mains hum: the fundamental between 45 and 65 Hz, how it moves over time,
       each harmonic's level and prominence up to the 20th, a verdict (hum or no hum),

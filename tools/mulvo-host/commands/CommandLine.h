@@ -15,6 +15,8 @@ struct Invocation
     juce::File bundle;             // empty: the default bundle
     PluginSettings settings;
     bool json = false;             // analyze
+    bool automatic = false;        // render --auto
+    bool following = false;        // render --track
     int blockSize = 512;
     std::optional<AudioFileFormats::Request> format;   // render: none keeps the input's
     double sampleRate = 48000.0;   // plot and generate

@@ -46,6 +46,8 @@ int runRender (const Invocation& invocation, std::ostream& out, bool writeOutput
     job.settings = invocation.settings;
     job.blockSize = invocation.blockSize;
     job.format = invocation.format;
+    job.automatic = invocation.automatic;
+    job.following = invocation.following;
     job.plugin = PluginBundle::describe (bundle);
 
     ProgressBar progress (writeOutput ? "cleaning" : "measuring");
@@ -59,7 +61,28 @@ int runRender (const Invocation& invocation, std::ostream& out, bool writeOutput
         << describeAudio (input.numChannels, input.sampleRate, input.format.describe())
         << ", " << juce::String (static_cast<double> (input.numFrames) / input.sampleRate, 2) << " s\n";
     out << "plug-in   " << job.plugin.name << " " << job.plugin.version << " from " << bundle.getFullPathName() << "\n";
+
+    if (result.analysed)
+        out << "analysis  " << (result.analysis.hum ? "hum: " : "no hum: ") << result.analysis.reason << "\n";
+
+    if (result.leftAsItIs)
+    {
+        if (writeOutput)
+            out << "output    " << invocation.files[1] << ": left as it is, "
+                << (invocation.format ? "converted to " + result.outputFormat.describe() : juce::String ("a copy of the input")) << "\n";
+
+        return ExitCode::ok;
+    }
+
+    if (job.automatic)
+        out << "chose     " << result.suggestion.describe() << "\n";
+
     print (out, "settings", result.settings);
+
+    if (job.following)
+        out << "followed  freq moved " << result.automationMoves << " times, between "
+            << juce::String (result.followedLowest, 1) << " and " << juce::String (result.followedHighest, 1) << " Hz\n";
+
     out << "blocks    " << invocation.blockSize << " samples\n";
 
     if (writeOutput)

@@ -110,8 +110,13 @@ void EffectSession::process (juce::AudioBuffer<float>& buffer)
     for (int start = 0; start < buffer.getNumSamples(); start += blockSize)
     {
         const auto length = juce::jmin (blockSize, buffer.getNumSamples() - start);
+
+        if (beforeEachBlock)
+            beforeEachBlock (processed);
+
         juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), numChannels, start, length);
         plugin->processBlock (block, noMidi);
+        processed += length;
         noMidi.clear();
     }
 }

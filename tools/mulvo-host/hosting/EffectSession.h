@@ -4,6 +4,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
+
 /** One hosted instance of a plug-in, set up for one job: a sample rate, a channel count that
     is used for input and output alike, a block size and a set of settings. */
 class EffectSession
@@ -22,6 +24,10 @@ public:
     /** Runs the audio through the plug-in in place, in blocks of at most the session's size. */
     void process (juce::AudioBuffer<float>&);
 
+    /** Called before every block with the position of its first sample in all the audio this
+        session has processed: where a host applies its automation. */
+    void setBeforeEachBlock (std::function<void (juce::int64)> callback)   { beforeEachBlock = std::move (callback); }
+
     /** Passes pending parameter changes to the processor without processing audio. */
     void flushParameterChanges();
 
@@ -37,4 +43,6 @@ private:
     double sampleRate;
     int numChannels, blockSize;
     juce::MidiBuffer noMidi;
+    std::function<void (juce::int64)> beforeEachBlock;
+    juce::int64 processed = 0;
 };

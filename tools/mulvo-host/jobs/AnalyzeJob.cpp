@@ -38,15 +38,20 @@ HumAnalysis analyseRecording (AudioFileReader& reader, const std::function<void 
     return findHum (FrameSpectra::of (band), static_cast<double> (facts.numFrames) / facts.sampleRate);
 }
 
+SettingLimits settingLimitsOf (juce::AudioPluginInstance& plugin)
+{
+    SettingLimits limits;
+    limits.freq = rangeOf (plugin, "freq");
+    limits.harmonics = rangeOf (plugin, "harmonics");
+    limits.depth = rangeOf (plugin, "depth");
+    limits.q = rangeOf (plugin, "q");
+    return limits;
+}
+
 SettingLimits readSettingLimits (const juce::PluginDescription& description)
 {
     const auto plugin = PluginBundle::instantiate (description, 48000.0, 512);
-    SettingLimits limits;
-    limits.freq = rangeOf (*plugin, "freq");
-    limits.harmonics = rangeOf (*plugin, "harmonics");
-    limits.depth = rangeOf (*plugin, "depth");
-    limits.q = rangeOf (*plugin, "q");
-    return limits;
+    return settingLimitsOf (*plugin);
 }
 
 AnalyzeResult analyze (const juce::File& file, const SettingLimits& limits, bool following,

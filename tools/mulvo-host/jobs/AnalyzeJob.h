@@ -22,6 +22,9 @@ HumAnalysis analyseRecording (AudioFileReader&, const std::function<void (double
     Must run on the message thread. Throws ToolError (ExitCode::badPlugin). */
 SettingLimits readSettingLimits (const juce::PluginDescription&);
 
+/** The same, from an instance already made. */
+SettingLimits settingLimitsOf (juce::AudioPluginInstance&);
+
 /** Analyses one file and suggests settings within the given limits. */
 AnalyzeResult analyze (const juce::File&, const SettingLimits&, bool following,
                        const std::function<void (double)>& progress);

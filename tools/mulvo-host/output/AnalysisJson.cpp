@@ -50,7 +50,7 @@ juce::var analysisToJson (const juce::String& name, const AudioFileFacts& facts,
 
     return object ({ { "file", name },
                      { "format", facts.format.describe() },
-                     { "sample_rate", facts.sampleRate },
+                     { "sample_rate", juce::roundToInt (facts.sampleRate) },
                      { "channels", facts.numChannels },
                      { "seconds", rounded (static_cast<double> (facts.numFrames) / facts.sampleRate, 3) },
                      { "hum", analysis.hum },

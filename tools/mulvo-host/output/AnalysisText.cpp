@@ -45,7 +45,7 @@ juce::StringArray formatAnalysis (const juce::String& name, const AudioFileFacts
         juce::StringArray points;
 
         for (const auto& p : analysis.track)
-            points.add (juce::String (p.seconds, 0) + " s " + juce::String (p.hz, 2));
+            points.add (juce::String (juce::roundToInt (p.seconds)) + " s " + juce::String (p.hz, 2));
 
         lines.add ("over time " + points.joinIntoString (", "));
     }
