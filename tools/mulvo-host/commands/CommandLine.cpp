@@ -19,7 +19,8 @@ struct CommandShape
 const std::map<juce::String, CommandShape>& commands()
 {
     static const std::map<juce::String, CommandShape> shapes {
-        { "render",   { { "IN.wav", "OUT.wav" }, { "--bundle", "--program", "--set", "--host-bypass", "--block", "--format", "--auto", "--track" } } },
+        { "render",   { { "IN.wav", "OUT.wav" }, { "--bundle", "--program", "--set", "--host-bypass", "--block", "--format", "--auto", "--track",
+                                               "--residual", "--out-dir", "--jobs", "--report", "--rows-to" } } },
         { "analyze",  { { "FILE..." },           { "--bundle", "--json" } } },
         { "report",   { { "IN.wav" },            { "--bundle", "--program", "--set", "--host-bypass", "--block" } } },
         { "plot",     { { "OUT.png" },           { "--bundle", "--program", "--set", "--host-bypass", "--rate" } } },
@@ -124,15 +125,27 @@ Invocation parse (const juce::StringArray& arguments)
                       ? "unknown option " + quoted (argument)
                       : argument + " is not an option of " + invocation.command);
 
+        const auto isBatchOption = argument == "--out-dir" || argument == "--jobs" || argument == "--report";
+
+        if (! isBatchOption)
+        {
+            invocation.fileOptions.add (argument);
+
+            if (i + 1 < arguments.size() && ! (argument == "--json" || argument == "--auto" || argument == "--track"
+                                               || argument == "--residual" || argument == "--host-bypass"))
+                invocation.fileOptions.add (arguments[i + 1]);
+        }
+
         if (argument == "--host-bypass")
         {
             invocation.settings.hostBypass = true;
             continue;
         }
 
-        if (argument == "--json" || argument == "--auto" || argument == "--track")
+        if (argument == "--json" || argument == "--auto" || argument == "--track" || argument == "--residual")
         {
-            (argument == "--json" ? invocation.json : argument == "--auto" ? invocation.automatic : invocation.following) = true;
+            (argument == "--json" ? invocation.json : argument == "--auto" ? invocation.automatic
+                                  : argument == "--track" ? invocation.following : invocation.residual) = true;
             continue;
         }
 
@@ -151,10 +164,21 @@ Invocation parse (const juce::StringArray& arguments)
         else if (argument == "--mains")      invocation.mainsFrequency = parseNumber (argument, value);
         else if (argument == "--bits")       invocation.bits = parseWholeNumber (argument, value, 16, 32);
         else if (argument == "--format")     invocation.format = AudioFileFormats::parseRequest (value);
+        else if (argument == "--out-dir")    invocation.outDir = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+        else if (argument == "--jobs")       invocation.jobs = parseWholeNumber (argument, value, 1, 64);
+        else if (argument == "--report")     invocation.report = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+        else if (argument == "--rows-to")    invocation.rowsTo = juce::File::getCurrentWorkingDirectory().getChildFile (value);
     }
 
     const auto& expected = shape->second.fileArguments;
-    const auto takesMany = expected.size() == 1 && expected[0].endsWith ("...");
+    const auto isBatch = invocation.command == "render" && invocation.outDir != juce::File();
+    const auto takesMany = (expected.size() == 1 && expected[0].endsWith ("...")) || isBatch;
+
+    if (invocation.command == "render" && ! isBatch && (invocation.jobs > 0 || invocation.report != juce::File()))
+        fail (juce::String (invocation.jobs > 0 ? "--jobs" : "--report") + " needs --out-dir (a batch)");
+
+    if (invocation.report != juce::File() && ! invocation.report.hasFileExtension (".csv;.json"))
+        fail ("--report writes .csv or .json, not " + quoted (invocation.report.getFileName()));
 
     if (takesMany ? invocation.files.isEmpty() : invocation.files.size() != expected.size())
         fail (invocation.command + " takes " + (expected.isEmpty() ? juce::String ("no file names")
@@ -189,6 +213,12 @@ usage:
                still wins); a file without hum is copied unchanged, and says so.
       --track  analyses IN first and moves freq along the fundamental as it drifts,
                between blocks, on the parameter's 0.1 Hz grid, as a DAW's automation would.
+      --residual  also writes what was removed (IN minus OUT) as OUT.residual.wav, 32-bit float.
+  mulvo-host render IN... --out-dir DIR [--jobs N] [--report FILE.csv|.json] [render options]
+      Cleans many files, each in its own plug-in instance (a process of its own), N at once
+      (default: the number of cores); each output is what a single-file render gives. One
+      failing file does not stop the others: the summary names it and the exit code is that
+      of the first failure. --report writes every file's before/after table.
   mulvo-host analyze FILE... [--json] [--bundle PATH]
       Looks for mains hum: the fundamental between 45 and 65 Hz, how it moves over time,
       each harmonic's level and prominence up to the 20th, a verdict (hum or no hum),

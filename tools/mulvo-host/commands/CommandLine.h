@@ -17,6 +17,12 @@ struct Invocation
     bool json = false;             // analyze
     bool automatic = false;        // render --auto
     bool following = false;        // render --track
+    bool residual = false;         // render --residual
+    juce::File outDir;             // render IN... --out-dir DIR: a batch
+    int jobs = 0;                  // batch: files at once (0: the number of cores)
+    juce::File report;             // batch: CSV or JSON of every file's table
+    juce::File rowsTo;             // a batch's child: where its table goes, as JSON
+    juce::StringArray fileOptions; // render: the options as typed that each file of a batch gets
     int blockSize = 512;
     std::optional<AudioFileFormats::Request> format;   // render: none keeps the input's
     double sampleRate = 48000.0;   // plot and generate

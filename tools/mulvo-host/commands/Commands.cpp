@@ -3,12 +3,14 @@
 #include "audio/AudioFileWriter.h"
 #include "audio/TestSignal.h"
 #include "commands/AnalyzeCommand.h"
+#include "commands/BatchCommand.h"
 #include "base/Interruption.h"
 #include "base/ToolError.h"
 #include "hosting/HostView.h"
 #include "hosting/PluginBundle.h"
 #include "jobs/PlotJob.h"
 #include "jobs/RenderJob.h"
+#include "output/BatchReport.h"
 #include "output/HumReportText.h"
 #include "output/ProgressBar.h"
 
@@ -48,6 +50,9 @@ int runRender (const Invocation& invocation, std::ostream& out, bool writeOutput
     job.format = invocation.format;
     job.automatic = invocation.automatic;
     job.following = invocation.following;
+
+    if (invocation.residual && writeOutput)
+        job.residual = job.output.getSiblingFile (job.output.getFileNameWithoutExtension() + ".residual.wav");
     job.plugin = PluginBundle::describe (bundle);
 
     ProgressBar progress (writeOutput ? "cleaning" : "measuring");
@@ -90,6 +95,10 @@ int runRender (const Invocation& invocation, std::ostream& out, bool writeOutput
             << result.outputFormat.describe() << "\n";
 
     out << "\n" << formatHumReport (result.hum).joinIntoString ("\n") << "\n";
+
+    if (invocation.rowsTo != juce::File())
+        invocation.rowsTo.replaceWithText (juce::JSON::toString (humRowsToJson (result.hum), true));
+
     return ExitCode::ok;
 }
 
@@ -160,7 +169,8 @@ int runCommand (const Invocation& invocation, std::ostream& out)
 {
     const auto& command = invocation.command;
 
-    if (command == "render")     return runRender (invocation, out, true);
+    if (command == "render")     return invocation.outDir != juce::File() ? runBatch (invocation, out)
+                                                                          : runRender (invocation, out, true);
     if (command == "analyze")    return runAnalyze (invocation, out);
     if (command == "report")     return runRender (invocation, out, false);
     if (command == "plot")       return runPlot (invocation, out);

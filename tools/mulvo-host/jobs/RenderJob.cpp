@@ -4,10 +4,11 @@
 #include "analysis/FundamentalPath.h"
 #include "analysis/HarmonicLevels.h"
 #include "audio/AudioFileWriter.h"
+#include "audio/WavOutput.h"
 #include "base/Interruption.h"
-#include "hosting/CutFrequencies.h"
 #include "base/OutputFile.h"
 #include "base/ToolError.h"
+#include "hosting/CutFrequencies.h"
 #include "hosting/EffectSession.h"
 #include "hosting/FreqAutomation.h"
 #include "hosting/HostView.h"
@@ -145,8 +146,14 @@ RenderResult render (const RenderJob& job)
     if (job.output != juce::File())
         output = std::make_unique<AudioFileWriter> (job.output, result.outputFormat, facts.sampleRate, facts.numChannels);
 
+    std::unique_ptr<AudioFileWriter> residual;
+
+    if (job.residual != juce::File() && job.output != juce::File())
+        residual = std::make_unique<AudioFileWriter> (job.residual, WavOutput::formatFor (32),
+                                                      facts.sampleRate, facts.numChannels);
+
     const auto chunk = job.blockSize * juce::jmax (1, 16384 / job.blockSize);
-    juce::AudioBuffer<float> buffer (facts.numChannels, chunk);
+    juce::AudioBuffer<float> buffer (facts.numChannels, chunk), removed (facts.numChannels, chunk);
 
     for (juce::int64 position = 0; position < facts.numFrames; position += chunk)
     {
@@ -159,7 +166,19 @@ RenderResult render (const RenderJob& job)
         if (measuring)
             (job.following ? static_cast<void> (followedBefore.add (buffer, length, position)) : before.add (buffer, length, position));
 
+        if (residual != nullptr)
+            for (int ch = 0; ch < facts.numChannels; ++ch)
+                removed.copyFrom (ch, 0, buffer, ch, 0, length);
+
         session.process (buffer);
+
+        if (residual != nullptr)
+        {
+            for (int ch = 0; ch < facts.numChannels; ++ch)
+                removed.addFrom (ch, 0, buffer, ch, 0, length, -1.0f);
+
+            residual->write (removed, length);
+        }
 
         if (measuring)
             (job.following ? static_cast<void> (followedAfter.add (buffer, length, position)) : after.add (buffer, length, position));
@@ -170,6 +189,9 @@ RenderResult render (const RenderJob& job)
         if (job.progress)
             job.progress (progressShare + (1.0 - progressShare) * static_cast<double> (position + length) / static_cast<double> (facts.numFrames));
     }
+
+    if (residual != nullptr)
+        residual->commit();
 
     if (output != nullptr)
         output->commit();

@@ -21,6 +21,7 @@ struct RenderJob
     std::optional<AudioFileFormats::Request> format;   // none: the input's own
     bool automatic = false;   // analyse first and cut with the suggested settings (--auto)
     bool following = false;   // analyse first and automate freq along the fundamental (--track)
+    juce::File residual;      // when set: what was removed (input minus output), as 32-bit float WAV
     std::function<void (double)> progress;
 };
 
