@@ -1,7 +1,9 @@
 #include "BenchmarkAudio.h"
 #include "RatioTable.h"
 #include "ReferenceCascades.h"
+#include "plugin/ParameterIds.h"
 #include "plugin/PluginProcessor.h"
+#include "tests/support/ProcessorState.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,7 +43,7 @@ void runBlocks (benchmark::State& state, int blockSize, Filter&& filter)
 void prepare (MulvoProcessor& processor, int stages, int blockSize)
 {
     processor.prepareToPlay (sampleRate, blockSize);
-    processor.apvts.getRawParameterValue ("harmonics")->store (static_cast<float> (stages));
+    ProcessorState::setRaw (processor, Params::ids::harmonics, static_cast<float> (stages));
 }
 
 void processBlock (benchmark::State& state)

@@ -1,5 +1,6 @@
 #include "ToolTestSupport.h"
 
+#include "audio/TestSignal.h"
 #include "hosting/PluginBundle.h"
 
 #include <csignal>
@@ -11,6 +12,15 @@ juce::PluginDescription builtPlugin()
 {
     static const auto description = PluginBundle::describe (juce::File (ZEL_VST3_BUNDLE));
     return description;
+}
+
+juce::AudioBuffer<float> hummyRecording (double sampleRate, int numChannels, double seconds)
+{
+    HummyRecording recording;
+    recording.sampleRate = sampleRate;
+    recording.numChannels = numChannels;
+    recording.seconds = seconds;
+    return recording.make();
 }
 
 void ScratchFolder::SetUp()

@@ -2,10 +2,12 @@
 
 #include "hosting/HostedParameters.h"
 
+#include "plugin/ParameterIds.h"
+
 std::optional<CutFrequencies> cutFrequenciesOf (juce::AudioPluginInstance& plugin, double sampleRate)
 {
-    auto* freq = HostedParameters::find (plugin, "freq");
-    auto* harmonics = HostedParameters::find (plugin, "harmonics");
+    auto* freq = HostedParameters::find (plugin, Params::ids::freq);
+    auto* harmonics = HostedParameters::find (plugin, Params::ids::harmonics);
 
     if (freq == nullptr || harmonics == nullptr)
         return std::nullopt;

@@ -4,6 +4,8 @@
 #include "hosting/HostedParameters.h"
 #include "hosting/PlainLimits.h"
 
+#include "plugin/ParameterIds.h"
+
 namespace
 {
 // Beyond half a step, so a path that sits on the boundary between two grid points stays put.
@@ -11,15 +13,15 @@ constexpr double hysteresisSteps = 0.6;
 }
 
 FreqAutomation::FreqAutomation (juce::AudioPluginInstance& plugin, std::function<double (double)> path, double rate)
-    : freq (HostedParameters::find (plugin, "freq")), hzAt (std::move (path)), sampleRate (rate)
+    : freq (HostedParameters::find (plugin, Params::ids::freq)), hzAt (std::move (path)), sampleRate (rate)
 {
-    const auto limits = PlainLimits::of (plugin, "freq");
+    const auto limits = PlainLimits::of (plugin, Params::ids::freq);
     minimum = limits.minimum;
     step = limits.step;
     const auto points = juce::roundToInt ((limits.maximum - limits.minimum) / step);
 
     for (int i = 0; i <= points; ++i)
-        normalisedAtGridPoint.push_back (HostedParameters::normalisedFor (*freq, "freq", minimum + i * step));
+        normalisedAtGridPoint.push_back (HostedParameters::normalisedFor (*freq, Params::ids::freq, minimum + i * step));
 }
 
 void FreqAutomation::beforeBlock (juce::int64 position)

@@ -7,6 +7,8 @@
 #include "hosting/PlainLimits.h"
 #include "hosting/PluginBundle.h"
 
+#include "plugin/ParameterIds.h"
+
 namespace
 {
 constexpr int framesPerRead = 65536;
@@ -41,10 +43,10 @@ HumAnalysis analyseRecording (AudioFileReader& reader, const std::function<void 
 SettingLimits settingLimitsOf (juce::AudioPluginInstance& plugin)
 {
     SettingLimits limits;
-    limits.freq = rangeOf (plugin, "freq");
-    limits.harmonics = rangeOf (plugin, "harmonics");
-    limits.depth = rangeOf (plugin, "depth");
-    limits.q = rangeOf (plugin, "q");
+    limits.freq = rangeOf (plugin, Params::ids::freq);
+    limits.harmonics = rangeOf (plugin, Params::ids::harmonics);
+    limits.depth = rangeOf (plugin, Params::ids::depth);
+    limits.q = rangeOf (plugin, Params::ids::q);
     return limits;
 }
 

@@ -15,6 +15,8 @@
 #include "hosting/ImpulseResponse.h"
 #include "jobs/AnalyzeJob.h"
 
+#include "plugin/ParameterIds.h"
+
 namespace
 {
 // The filters count as settled once everything they could still add is 80 dB below the input.
@@ -39,8 +41,8 @@ PluginSettings withSuggestion (const PluginSettings& asked, const SuggestedSetti
 {
     // The user's own --set come after the suggestion, so they win.
     PluginSettings settings = asked;
-    settings.assignments = { { "freq", suggestion.freq }, { "harmonics", static_cast<double> (suggestion.harmonics) },
-                             { "depth", suggestion.depth }, { "q", suggestion.q } };
+    settings.assignments = { { Params::ids::freq, suggestion.freq }, { Params::ids::harmonics, static_cast<double> (suggestion.harmonics) },
+                             { Params::ids::depth, suggestion.depth }, { Params::ids::q, suggestion.q } };
     settings.assignments.insert (settings.assignments.end(), asked.assignments.begin(), asked.assignments.end());
     return settings;
 }

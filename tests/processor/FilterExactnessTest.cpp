@@ -1,8 +1,9 @@
-#include "MulvoProcessorTestPeer.h"
 #include "ProcessorAudio.h"
 #include "ReferenceHumFilter.h"
 #include "plugin/CascadeKernel.h"
 #include "plugin/HumFilterDesign.h"
+#include "plugin/ParameterIds.h"
+#include "tests/support/MulvoProcessorTestPeer.h"
 
 #include <gtest/gtest.h>
 
@@ -66,11 +67,11 @@ void changeSomeSettings (ReferenceHumFilter::Settings& settings, std::mt19937& r
 
 void apply (MulvoProcessor& processor, const ReferenceHumFilter::Settings& settings)
 {
-    setRaw (processor, "freq", settings.freq);
-    setRaw (processor, "harmonics", settings.harmonics);
-    setRaw (processor, "depth", settings.depth);
-    setRaw (processor, "q", settings.q);
-    setRaw (processor, "bypass", settings.bypass);
+    setRaw (processor, Params::ids::freq, settings.freq);
+    setRaw (processor, Params::ids::harmonics, settings.harmonics);
+    setRaw (processor, Params::ids::depth, settings.depth);
+    setRaw (processor, Params::ids::q, settings.q);
+    setRaw (processor, Params::ids::bypass, settings.bypass);
 }
 } // namespace
 
