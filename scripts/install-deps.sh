@@ -12,6 +12,8 @@ packages=(
     libfreetype-dev libfontconfig1-dev libjpeg-dev libpng-dev zlib1g-dev
     # a font, so the editor renders real text on a bare machine
     fonts-dejavu-core
+    # the command-line host reads and writes audio files through libsndfile
+    libsndfile1-dev
     # tests and benchmarks
     googletest libgtest-dev libbenchmark-dev
 )
@@ -22,6 +24,10 @@ if [ "${1:-}" = "--with-test-tools" ]; then
         xvfb xdotool x11-apps imagemagick
         # libFuzzer and the sanitizers
         clang libclang-rt-14-dev
+<<<<<<< HEAD
+        # test recordings for the command-line host (espeak-ng speaks the speech one)
+        sox espeak-ng
+=======
         # test recordings for the command-line host
         sox
         # the LV2 bundle checked with the LV2 world's own tools: lv2info and lv2apply, the LV2
@@ -32,6 +38,7 @@ if [ "${1:-}" = "--with-test-tools" ]; then
         # scanner); apt_install_missing leaves out the recommended packages, which the tests
         # do not need (about a minute to install)
         ardour
+>>>>>>> main
     )
 fi
 

@@ -1,7 +1,7 @@
 // Which bundle the tool loads when the command line names none: the build tree's own while it
 // runs from there, otherwise the user's copy before the system's.
-#include "DefaultBundle.h"
-#include "ToolError.h"
+#include "hosting/DefaultBundle.h"
+#include "base/ToolError.h"
 #include "ToolTestSupport.h"
 
 using DefaultBundleSearch = ScratchFolder;

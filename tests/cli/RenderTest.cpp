@@ -1,10 +1,12 @@
-#include "EffectSession.h"
-#include "HarmonicLevels.h"
-#include "HostView.h"
-#include "Jobs.h"
 #include "ToolTestSupport.h"
 #include "plugin/ParameterIds.h"
 #include "tests/support/WavFixture.h"
+
+#include "analysis/HarmonicLevels.h"
+#include "audio/TestSignal.h"
+#include "hosting/EffectSession.h"
+#include "hosting/HostView.h"
+#include "jobs/RenderJob.h"
 
 namespace
 {

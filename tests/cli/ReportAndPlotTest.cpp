@@ -1,7 +1,9 @@
-#include "Jobs.h"
-#include "TestSignal.h"
 #include "ToolTestSupport.h"
-#include "WavOutput.h"
+
+#include "audio/TestSignal.h"
+#include "audio/WavOutput.h"
+#include "jobs/PlotJob.h"
+#include "jobs/RenderJob.h"
 #include "plugin/ParameterIds.h"
 
 using HumReportOfAFile = ScratchFolder;

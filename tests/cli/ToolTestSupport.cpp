@@ -1,7 +1,12 @@
 #include "ToolTestSupport.h"
 
-#include "PluginBundle.h"
-#include "TestSignal.h"
+#include "audio/TestSignal.h"
+#include "hosting/PluginBundle.h"
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 juce::PluginDescription builtPlugin()
 {
@@ -29,4 +34,67 @@ void ScratchFolder::SetUp()
 void ScratchFolder::TearDown()
 {
     folder.deleteRecursively();
+}
+
+ToolRun runTool (const juce::File& folder, const juce::StringArray& arguments, int interruptAfterMs)
+{
+    const auto outFile = folder.getSiblingFile (folder.getFileName() + ".out");
+    const auto errFile = folder.getSiblingFile (folder.getFileName() + ".err");
+
+    std::vector<std::string> args { MULVO_HOST_EXECUTABLE };
+
+    for (const auto& a : arguments)
+        args.push_back (a.toStdString());
+
+    std::vector<char*> argv;
+
+    for (auto& a : args)
+        argv.push_back (a.data());
+
+    argv.push_back (nullptr);
+
+    const auto pid = fork();
+
+    if (pid == 0)
+    {
+        // stderr goes to a file, not a terminal: the tool must print no progress bar there.
+        const auto out = open (outFile.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const auto err = open (errFile.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+
+        if (out < 0 || err < 0 || dup2 (out, STDOUT_FILENO) < 0 || dup2 (err, STDERR_FILENO) < 0
+            || chdir (folder.getFullPathName().toRawUTF8()) != 0)
+            _exit (127);
+
+        execv (argv[0], argv.data());
+        _exit (127);
+    }
+
+    if (pid > 0 && interruptAfterMs >= 0)
+    {
+        juce::Thread::sleep (interruptAfterMs);
+        kill (pid, SIGINT);
+    }
+
+    ToolRun run;
+    int status = 0;
+
+    if (pid > 0 && waitpid (pid, &status, 0) == pid && WIFEXITED (status))
+        run.exitCode = WEXITSTATUS (status);
+
+    run.out = outFile.loadFileAsString();
+    run.err = errFile.loadFileAsString();
+    outFile.deleteFile();
+    errFile.deleteFile();
+    return run;
+}
+
+juce::StringArray listing (const juce::File& folder)
+{
+    juce::StringArray names;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFilesAndDirectories))
+        names.add (entry.getFile().getRelativePathFrom (folder) + ":" + juce::String (entry.getFileSize()));
+
+    names.sort (false);
+    return names;
 }

@@ -22,3 +22,17 @@ protected:
 
     juce::File folder;
 };
+
+/** What a run of the mulvo-host executable left: its exit code and what it printed. */
+struct ToolRun
+{
+    int exitCode = -1;
+    juce::String out, err;
+};
+
+/** Runs the executable in `folder` with stdout and stderr going to files (so it sees no
+    terminal), optionally sending it SIGINT after a while. */
+ToolRun runTool (const juce::File& folder, const juce::StringArray& arguments, int interruptAfterMs = -1);
+
+/** Every file and folder below `folder`, with its size, sorted. */
+juce::StringArray listing (const juce::File& folder);

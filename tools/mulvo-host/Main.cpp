@@ -1,6 +1,6 @@
-#include "Commands.h"
-#include "Interruption.h"
-#include "ToolError.h"
+#include "base/Interruption.h"
+#include "base/ToolError.h"
+#include "commands/Commands.h"
 
 #include <juce_events/juce_events.h>
 

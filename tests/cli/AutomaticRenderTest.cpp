@@ -1,0 +1,177 @@
+// render --auto and --track: settings and automation chosen from the analysis.
+#include "HumScenes.h"
+#include "ToolTestSupport.h"
+
+#include "audio/AudioFileReader.h"
+#include "audio/AudioFileWriter.h"
+#include "jobs/RenderJob.h"
+
+#include <sndfile.h>
+
+#include <complex>
+
+namespace
+{
+constexpr double rate = 48000.0;
+
+void writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio)
+{
+    AudioFileWriter writer (file, AudioFileFormat (SF_FORMAT_WAV | SF_FORMAT_FLOAT), rate, audio.getNumChannels());
+    writer.write (audio, audio.getNumSamples());
+    writer.commit();
+}
+
+juce::AudioBuffer<float> readAll (const juce::File& file)
+{
+    AudioFileReader reader (file);
+    juce::AudioBuffer<float> audio (reader.getFacts().numChannels, static_cast<int> (reader.getFacts().numFrames));
+    reader.readNext (audio, audio.getNumSamples());
+    return audio;
+}
+
+juce::MemoryBlock bytesOf (const juce::File& file)
+{
+    juce::MemoryBlock block;
+    file.loadFileAsData (block);
+    return block;
+}
+
+/** The mean level of harmonics 1 to 8 along a known path, after the first two seconds: each
+    harmonic is turned down to 0 Hz along the path and averaged over 2-second blocks; the
+    blocks' powers are averaged, and the harmonics' levels in dB. */
+double meanHumAlong (const juce::AudioBuffer<float>& audio, const std::function<double (double)>& path)
+{
+    const auto blockLength = static_cast<int> (2.0 * rate);
+    const auto numBlocks = audio.getNumSamples() / blockLength - 1;
+    double total = 0.0;
+
+    for (int k = 1; k <= 8; ++k)
+    {
+        double phase = 0.0, power = 0.0;
+        std::complex<double> sum;
+
+        for (int i = 0; i < (numBlocks + 1) * blockLength; ++i)
+        {
+            if (i >= blockLength)
+                sum += std::polar (1.0, -k * phase) * static_cast<double> (audio.getSample (0, i));
+
+            if (i >= blockLength && (i + 1) % blockLength == 0)
+            {
+                power += std::norm (2.0 * sum / static_cast<double> (blockLength));
+                sum = {};
+            }
+
+            phase = std::fmod (phase + juce::MathConstants<double>::twoPi * path (i / rate) / rate, juce::MathConstants<double>::twoPi);
+        }
+
+        total += 10.0 * std::log10 (power / numBlocks);
+    }
+
+    return total / 8.0;
+}
+
+/** Energy above 10 kHz in dB: an eighth-order Butterworth-like high-pass, then the mean square. */
+double energyAbove10kHz (juce::AudioBuffer<float> audio)
+{
+    double energy = 0.0;
+
+    for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+    {
+        for (const auto q : { 0.5098, 0.6013, 0.9000, 2.5629 })
+        {
+            juce::IIRFilter filter;
+            filter.setCoefficients (juce::IIRCoefficients::makeHighPass (rate, 10000.0, q));
+            filter.processSamples (audio.getWritePointer (ch), audio.getNumSamples());
+        }
+
+        for (int i = 0; i < audio.getNumSamples(); ++i)
+            energy += static_cast<double> (audio.getSample (ch, i)) * audio.getSample (ch, i);
+    }
+
+    return 10.0 * std::log10 (energy / (audio.getNumSamples() * audio.getNumChannels()));
+}
+} // namespace
+
+using AutomaticRender = ScratchFolder;
+
+TEST_F (AutomaticRender, CutsEveryHarmonicFoundByTwentyDecibelsAndLeavesAHumFreeFileAsItIs)
+{
+    auto hummy = HumScenes::pinkNoise (2, rate, 10.0, -40.0, 11);
+    HumScenes::mixInto (hummy, HumScenes::hum (2, rate, 10.0, -35.0, [] (double) { return 59.6; }));
+    writeWav (file ("hummy.wav"), hummy);
+
+    auto music = HumScenes::bassLine (2, rate, 10.0, -20.0, 5);
+    HumScenes::mixInto (music, HumScenes::pinkNoise (2, rate, 10.0, -70.0, 5));
+    writeWav (file ("music.wav"), music);
+
+    RenderJob job;
+    job.plugin = builtPlugin();
+    job.automatic = true;
+    job.input = file ("hummy.wav");
+    job.output = file ("hummy-clean.wav");
+    const auto cleaned = render (job);
+
+    ASSERT_TRUE (cleaned.analysis.hum);
+    EXPECT_DOUBLE_EQ (cleaned.suggestion.freq, 59.6);
+    ASSERT_FALSE (cleaned.hum.rows.empty());
+
+    for (const auto number : cleaned.analysis.presentHarmonics())
+    {
+        if (number > cleaned.suggestion.harmonics)
+            continue;
+
+        const auto& row = cleaned.hum.rows[static_cast<size_t> (number - 1)];
+        EXPECT_GE (row.beforeDb - row.afterDb, 20.0) << "harmonic " << number;
+    }
+
+    std::cout << "[ measured ] --auto chose " << cleaned.suggestion.describe() << "\n";
+
+    job.input = file ("music.wav");
+    job.output = file ("music-clean.wav");
+    const auto untouched = render (job);
+
+    EXPECT_FALSE (untouched.analysis.hum);
+    EXPECT_TRUE (untouched.leftAsItIs);
+    EXPECT_EQ (bytesOf (job.output), bytesOf (job.input));
+}
+
+TEST_F (AutomaticRender, FollowingADriftingHumLeavesLessOfItThanAFixedCutAndNoClicks)
+{
+    const auto sweep = [] (double t) { return 49.0 + 2.0 * t / 60.0; };
+    auto audio = HumScenes::pinkNoise (1, rate, 60.0, -40.0, 21);
+    HumScenes::mixInto (audio, HumScenes::hum (1, rate, 60.0, -30.0, sweep));
+    writeWav (file ("drift.wav"), audio);
+
+    // What --auto --track chooses, against the same settings with freq held at 50.0 Hz.
+    RenderJob job;
+    job.plugin = builtPlugin();
+    job.input = file ("drift.wav");
+    job.output = file ("followed.wav");
+    job.automatic = true;
+    job.following = true;
+    const auto followed = render (job);
+    ASSERT_TRUE (followed.analysis.hum);
+
+    job.output = file ("fixed.wav");
+    job.automatic = job.following = false;
+    job.settings.assignments = { { "harmonics", static_cast<double> (followed.suggestion.harmonics) },
+                                 { "depth", followed.suggestion.depth }, { "q", followed.suggestion.q }, { "freq", 50.0 } };
+    render (job);
+
+    const auto before = meanHumAlong (audio, sweep);
+    const auto leftFollowed = meanHumAlong (readAll (file ("followed.wav")), sweep);
+    const auto leftFixed = meanHumAlong (readAll (file ("fixed.wav")), sweep);
+    const auto highFollowed = energyAbove10kHz (readAll (file ("followed.wav")));
+    const auto highFixed = energyAbove10kHz (readAll (file ("fixed.wav")));
+
+    EXPECT_GE (leftFixed - leftFollowed, 10.0);
+    EXPECT_LT (highFollowed - highFixed, 1.0);
+    EXPECT_GT (followed.automationMoves, 10);
+
+    std::cout << "[ measured ] drift 49 -> 51 Hz over 60 s: mean hum over harmonics 1-8 " << juce::String (before, 1)
+              << " dB; left " << juce::String (leftFixed, 1) << " dB with freq fixed at 50.0, "
+              << juce::String (leftFollowed, 1) << " dB followed (" << juce::String (leftFixed - leftFollowed, 1)
+              << " dB less, freq moved " << followed.automationMoves << " times); above 10 kHz "
+              << juce::String (highFixed, 2) << " dB fixed, " << juce::String (highFollowed, 2) << " dB followed ("
+              << juce::String (highFollowed - highFixed, 3) << " dB); settings " << followed.suggestion.describe() << "\n";
+}

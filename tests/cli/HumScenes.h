@@ -1,0 +1,34 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <functional>
+
+/** Recordings for judging hum analysis, made in memory: pink noise, mains hum with harmonics
+    (steady or drifting), a bass line and speech, to be mixed. Levels are in dB relative to
+    full scale; every generator gives the same samples for the same arguments. */
+namespace HumScenes
+{
+    /** Harmonics 1 to 8 of a mains hum, in dB relative to the fundamental: the uneven
+        pattern of a real ground loop. */
+    constexpr double harmonicLevels[8] = { 0.0, -10.0, -6.0, -16.0, -12.0, -22.0, -18.0, -26.0 };
+
+    /** Pink noise (equal energy per octave, above 20 Hz) at an RMS level. */
+    juce::AudioBuffer<float> pinkNoise (int numChannels, double sampleRate, double seconds, double rmsDb, int seed);
+
+    /** Hum whose fundamental is fundamentalDb, at a fixed frequency or following
+        hzAtSeconds, the same on every channel. */
+    juce::AudioBuffer<float> hum (int numChannels, double sampleRate, double seconds, double fundamentalDb,
+                                  const std::function<double (double)>& hzAtSeconds);
+
+    /** A synthesised bass line: notes (49, 55, 58.3, 98 Hz and others) of 0.2 to 2 s, each
+        with a sharp attack, a decay and ten harmonics, peaking near peakDb. No hum. */
+    juce::AudioBuffer<float> bassLine (int numChannels, double sampleRate, double seconds, double peakDb, int seed);
+
+    /** English speech from espeak-ng, at its own rate (22050 Hz), mono; empty when espeak-ng is
+        not installed. */
+    juce::AudioBuffer<float> speech (double& sampleRate);
+
+    /** Adds b into a, sample by sample, over a's length. */
+    void mixInto (juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b);
+}

@@ -1,0 +1,95 @@
+#include "analysis/Decimator.h"
+
+#include <juce_core/juce_core.h>
+
+#include <cmath>
+
+namespace
+{
+constexpr double stopBandDb = 80.0;
+
+double besselI0 (double x)
+{
+    double sum = 1.0, term = 1.0;
+
+    for (int k = 1; k < 50 && term > 1.0e-12 * sum; ++k)
+    {
+        term *= (x / (2.0 * k)) * (x / (2.0 * k));
+        sum += term;
+    }
+
+    return sum;
+}
+} // namespace
+
+Decimator::Decimator (double sampleRate, int decimationFactor, double keptBelowHz)
+    : factor (decimationFactor)
+{
+    if (factor <= 1)
+    {
+        factor = 1;
+        taps = { 1.0f };
+        return;
+    }
+
+    const auto outputRate = sampleRate / factor;
+    const auto stopHz = outputRate - keptBelowHz;          // folds back onto keptBelowHz
+    const auto transition = (stopHz - keptBelowHz) / sampleRate;
+    const auto cutoff = 0.5 * (stopHz + keptBelowHz) / sampleRate;
+    const auto beta = 0.1102 * (stopBandDb - 8.7);
+    auto length = static_cast<int> (std::ceil ((stopBandDb - 8.0) / (2.285 * juce::MathConstants<double>::twoPi * transition))) + 1;
+    length |= 1; // odd: a whole-sample delay
+
+    const auto middle = 0.5 * (length - 1);
+    double sum = 0.0;
+    std::vector<double> h (static_cast<size_t> (length));
+
+    for (int i = 0; i < length; ++i)
+    {
+        const auto t = i - middle;
+        const auto sinc = 2 * i == length - 1 ? 2.0 * cutoff
+                                   : std::sin (juce::MathConstants<double>::twoPi * cutoff * t) / (juce::MathConstants<double>::pi * t);
+        const auto ratio = t / middle;
+        h[static_cast<size_t> (i)] = sinc * besselI0 (beta * std::sqrt (std::max (0.0, 1.0 - ratio * ratio))) / besselI0 (beta);
+        sum += h[static_cast<size_t> (i)];
+    }
+
+    for (auto value : h)
+        taps.push_back (static_cast<float> (value / sum));
+}
+
+void Decimator::push (const float* samples, int numSamples, std::vector<float>& output)
+{
+    pending.insert (pending.end(), samples, samples + numSamples);
+    const auto length = taps.size();
+
+    while (nextOutput + length <= pending.size())
+    {
+        // Four running sums let the loop overlap its multiplications without reordering any sum.
+        const auto* x = pending.data() + nextOutput;
+        const auto* h = taps.data();
+        float s0 = 0.0f, s1 = 0.0f, s2 = 0.0f, s3 = 0.0f;
+        size_t i = 0;
+
+        for (; i + 4 <= length; i += 4)
+        {
+            s0 += h[i] * x[i];
+            s1 += h[i + 1] * x[i + 1];
+            s2 += h[i + 2] * x[i + 2];
+            s3 += h[i + 3] * x[i + 3];
+        }
+
+        for (; i < length; ++i)
+            s0 += h[i] * x[i];
+
+        output.push_back ((s0 + s1) + (s2 + s3));
+        nextOutput += static_cast<size_t> (factor);
+    }
+
+    // Drop what no later output needs, now and then rather than on every call.
+    if (nextOutput > 65536)
+    {
+        pending.erase (pending.begin(), pending.begin() + static_cast<std::ptrdiff_t> (nextOutput));
+        nextOutput = 0;
+    }
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+/** Lowers a signal's sample rate by a whole factor, keeping everything below a chosen
+    frequency: a Kaiser-windowed sinc low-pass evaluated only at the samples it keeps.
+
+    The stop band starts where content would fold back below the kept frequency, and is held
+    80 dB down, so a strong tone above the hum's band cannot show up among its harmonics. */
+class Decimator
+{
+public:
+    Decimator (double sampleRate, int factor, double keptBelowHz);
+
+    /** Takes the next input samples and appends the outputs they complete. */
+    void push (const float* samples, int numSamples, std::vector<float>& output);
+
+    int getFactor() const noexcept   { return factor; }
+
+private:
+    int factor;
+    std::vector<float> taps;
+    std::vector<float> pending;   // input not yet fully used, oldest first
+    std::size_t nextOutput = 0;        // index in pending where the next output's window starts
+};
