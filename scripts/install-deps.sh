@@ -24,6 +24,8 @@ if [ "${1:-}" = "--with-test-tools" ]; then
         clang libclang-rt-14-dev
         # test recordings for the command-line host
         sox
+        # an emulated x86-64 CPU without AVX, to run the plug-in where the AVX2 kernel cannot
+        qemu-user
     )
 fi
 
