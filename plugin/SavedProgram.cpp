@@ -29,7 +29,7 @@ int take (juce::ValueTree& state, int numPrograms)
 
     const auto value = static_cast<double> (saved);
 
-    if (! (value >= 0.0 && value < static_cast<double> (numPrograms)) || value != std::floor (value))
+    if (! (value >= 0.0 && value < static_cast<double> (numPrograms)) || ! juce::exactlyEqual (value, std::floor (value)))
         return 0;
 
     return static_cast<int> (value);

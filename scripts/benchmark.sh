@@ -10,13 +10,8 @@ bash "$ZEL_ROOT/scripts/install-deps.sh"
 source "$ZEL_ROOT/scripts/lib/configure.sh"
 
 dir="${ZEL_BENCH_BUILD_DIR:-$ZEL_ROOT/build-bench}"
-juce="${ZEL_JUCE_DIR:-$(bash "$ZEL_ROOT/scripts/fetch-juce.sh")}"
-
-say "configuring $dir"
-cmake -S "$ZEL_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=Release -DZEL_JUCE_DIR="$juce" -DZEL_BUILD_BENCHMARKS=ON \
-      -DZEL_BUILD_TESTS=OFF -DZEL_BUILD_TOOLS=OFF -DZEL_INSTALL_PLUGIN=OFF >&2
-say "building the benchmarks"
-cmake --build "$dir" --target ZelMulvoBenchmarks -j"$(nproc)" >&2
+configure_and_build_targets "$dir" ZelMulvoBenchmarks -DCMAKE_BUILD_TYPE=Release -DZEL_BUILD_BENCHMARKS=ON \
+    -DZEL_BUILD_TESTS=OFF -DZEL_BUILD_TOOLS=OFF -DZEL_INSTALL_PLUGIN=OFF >&2
 
 # Pinned to one core so the scheduler cannot move the run between caches mid-measurement.
 pin=()

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Fuzzes the plug-in's state loading (setStateInformation) with libFuzzer under AddressSanitizer
-# and UndefinedBehaviorSanitizer, in one process.
+# and UndefinedBehaviorSanitizer, with JUCE's assertions fatal, in one process.
 #
 #   scripts/fuzz-state.sh [SECONDS] [more libFuzzer flags]     (default: 600 seconds)
 #
-# The corpus grows in build-sanitize/tests/fuzz/corpus. A finding is written next to it as
+# The corpus grows in build-debug/tests/fuzz/corpus. A finding is written next to it as
 # crash-*, oom-*, leak-* or timeout-*; replay it with
-#   build-sanitize/tests/fuzz/ZelMulvoStateFuzzer build-sanitize/tests/fuzz/crash-...
+#   build-debug/tests/fuzz/ZelMulvoStateFuzzer build-debug/tests/fuzz/crash-...
 set -euo pipefail
 source "$(dirname "$0")/lib/common.sh"
 
@@ -15,10 +15,10 @@ seconds="${1:-600}"
 
 bash "$ZEL_ROOT/scripts/install-deps.sh" --with-test-tools
 source "$ZEL_ROOT/scripts/lib/configure.sh"
-source "$ZEL_ROOT/scripts/lib/sanitize-build.sh"
-build_sanitized
+source "$ZEL_ROOT/scripts/lib/debug-build.sh"
+build_debug
 
-fuzz="$ZEL_SANITIZE_BUILD/tests/fuzz"
+fuzz="$ZEL_DEBUG_BUILD/tests/fuzz"
 "$fuzz/ZelMulvoStateSeeds" "$fuzz/seeds"
 mkdir -p "$fuzz/corpus"
 

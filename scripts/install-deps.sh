@@ -5,7 +5,7 @@ source "$(dirname "$0")/lib/common.sh"
 
 packages=(
     # toolchain
-    build-essential cmake pkg-config ccache dpkg-dev patch curl ca-certificates
+    build-essential cmake ninja-build lld pkg-config ccache dpkg-dev patch curl ca-certificates
     # what JUCE's graphics and windowing code compiles against (Debian's JUCE links these
     # system libraries instead of bundled copies)
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
@@ -24,6 +24,10 @@ if [ "${1:-}" = "--with-test-tools" ]; then
         clang libclang-rt-14-dev
         # test recordings for the command-line host
         sox
+        # a real DAW for the DAW tests: Ardour 7 runs headless (its Lua interpreter, its VST3
+        # scanner); apt_install_missing leaves out the recommended packages, which the tests
+        # do not need (about a minute to install)
+        ardour
         # an emulated x86-64 CPU without AVX, to run the plug-in where the AVX2 kernel cannot
         qemu-user
     )

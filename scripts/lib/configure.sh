@@ -5,15 +5,38 @@ export CCACHE_BASEDIR="$ZEL_ROOT"
 export CCACHE_DIR="${CCACHE_DIR:-$ZEL_CACHE/ccache}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 export CCACHE_NOHASHDIR=1
+# JUCE builds its juceaide tool at configure time with a plain `cmake --build`, which is serial
+# unless this says otherwise.
+export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 
+# Configures a tree (once with Ninja when it is installed; an existing tree keeps its generator).
+# CMake fetches JUCE itself unless ZEL_JUCE_DIR names a tree.
+configure_tree() {
+    local dir="$1"; shift
+    local args=()
+    if [ ! -f "$dir/CMakeCache.txt" ] && command -v ninja >/dev/null; then
+        args+=(-G Ninja)
+    fi
+    [ -n "${ZEL_JUCE_DIR:-}" ] && args+=(-DZEL_JUCE_DIR="$ZEL_JUCE_DIR")
+    say "configuring $dir"
+    cmake -S "$ZEL_ROOT" -B "$dir" "${args[@]}" "$@" >&2
+}
+
+# Configures and builds every target of a tree.
 configure_and_build() {
     local dir="$1"; shift
-    local juce
-    juce="${ZEL_JUCE_DIR:-$(bash "$ZEL_ROOT/scripts/fetch-juce.sh")}"
-    say "configuring $dir"
-    cmake -S "$ZEL_ROOT" -B "$dir" -DZEL_JUCE_DIR="$juce" "$@" >&2
-    say "building (the first build compiles JUCE and takes a few minutes)"
+    configure_tree "$dir" "$@"
+    say "building $dir (the first build compiles JUCE and takes a few minutes)"
     cmake --build "$dir" -j"$(nproc)"
+}
+
+# Like configure_and_build, but builds only the named targets (a space-separated list).
+configure_and_build_targets() {
+    local dir="$1" targets="$2"; shift 2
+    configure_tree "$dir" "$@"
+    say "building $targets in $dir"
+    # shellcheck disable=SC2086 # the list is split on purpose
+    cmake --build "$dir" -j"$(nproc)" --target $targets
 }
 
 show_plugin_working() {
@@ -31,16 +54,4 @@ show_plugin_working() {
     say "measuring the plug-in's response:"
     "$host" plot "$demo/response.png" --bundle "$bundle" | tail -n 1
     say "cleaned recording: $demo/cleaned.wav; response plot: $demo/response.png"
-}
-
-# Like configure_and_build, but builds only the named targets (a space-separated list).
-configure_and_build_targets() {
-    local dir="$1" targets="$2"; shift 2
-    local juce
-    juce="${ZEL_JUCE_DIR:-$(bash "$ZEL_ROOT/scripts/fetch-juce.sh")}"
-    say "configuring $dir"
-    cmake -S "$ZEL_ROOT" -B "$dir" -DZEL_JUCE_DIR="$juce" "$@" >&2
-    say "building $targets"
-    # shellcheck disable=SC2086 # the list is split on purpose
-    cmake --build "$dir" -j"$(nproc)" --target $targets
 }

@@ -1,7 +1,7 @@
 // The tool as a user runs it: a separate process, its exit code, its one-line errors, and the
 // files it leaves behind.
 #include "ToolTestSupport.h"
-#include "WavFixture.h"
+#include "support/WavFixture.h"
 
 #include <csignal>
 #include <fcntl.h>

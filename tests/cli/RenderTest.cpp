@@ -4,7 +4,7 @@
 #include "Jobs.h"
 #include "TestSignal.h"
 #include "ToolTestSupport.h"
-#include "WavFixture.h"
+#include "support/WavFixture.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "WavFixture.h"
+#include "support/WavFixture.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
