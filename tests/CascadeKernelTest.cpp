@@ -1,6 +1,7 @@
 #include "ProcessorAudio.h"
 #include "plugin/HumFilterDesign.h"
 #include "plugin/cascade/KernelChoice.h"
+#include "tests/support/CascadeKernelNames.h"
 #include "tests/support/SameBits.h"
 
 #include <gtest/gtest.h>
@@ -65,11 +66,6 @@ Channels awkwardNoise (int numChannels, int numSamples, std::mt19937& rng)
     }
 
     return audio;
-}
-
-std::string kernelName (const testing::TestParamInfo<CascadeKernel>& kernel)
-{
-    return nameOf (kernel.param);
 }
 } // namespace
 
@@ -140,7 +136,7 @@ TEST_P (CascadeKernels, GiveThePortableBitsForEveryStageCountLayoutAndBlockLengt
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (EveryKernel, CascadeKernels, testing::ValuesIn (allCascadeKernels), kernelName);
+INSTANTIATE_TEST_SUITE_P (EveryKernel, CascadeKernels, testing::ValuesIn (allCascadeKernels), kernelTestName);
 
 //==============================================================================
 TEST (CascadeKernelChoice, TheFastestKernelThisCpuRunsUnlessTheEnvironmentNamesAnother)

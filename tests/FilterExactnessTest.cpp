@@ -2,6 +2,7 @@
 #include "ProcessorAudio.h"
 #include "ReferenceHumFilter.h"
 #include "plugin/cascade/KernelChoice.h"
+#include "tests/support/CascadeKernelNames.h"
 #include "tests/support/SameBits.h"
 
 #include <gtest/gtest.h>
