@@ -1,13 +1,13 @@
 #pragma once
 
+#include "tests/support/HumAndNoise.h"
+
 #include <algorithm>
-#include <cmath>
-#include <random>
 #include <vector>
 
-/** The audio every variant filters: two channels of mains hum (50 Hz and its harmonics, a
-    little different per channel) under noise, long enough that blocks walk through it, and a
-    whole number of the largest block so they wrap cleanly. */
+/** The audio every variant filters: two channels of mains hum under noise (the tests' own
+    generator), rendered once, long enough that blocks walk through it, and a whole number of
+    the largest block so they wrap cleanly. */
 class BenchmarkAudio
 {
 public:
@@ -16,23 +16,11 @@ public:
 
     BenchmarkAudio()
     {
-        std::mt19937 rng (2024);
-        std::uniform_real_distribution<float> noise (-0.05f, 0.05f);
+        for (auto& channel : channels)
+            channel.resize (numFrames);
 
-        for (size_t c = 0; c < 2; ++c)
-        {
-            channels[c].resize (numFrames);
-
-            for (size_t i = 0; i < channels[c].size(); ++i)
-            {
-                double hum = 0.0;
-
-                for (int k = 1; k <= 8; ++k)
-                    hum += 0.3 / k * std::sin (6.283185307179586 * 50.0 * k * static_cast<double> (i) / sampleRate + static_cast<double> (c + 1) * k);
-
-                channels[c][i] = static_cast<float> (hum) + noise (rng);
-            }
-        }
+        float* const pointers[] { channels[0].data(), channels[1].data() };
+        HumAndNoise (2024, sampleRate).render (pointers, 2, numFrames);
     }
 
     /** Copies the next numSamples frames of the first numChannels channels (1 or 2) into

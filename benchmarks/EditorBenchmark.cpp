@@ -3,7 +3,7 @@
 
 #include "plugin/PluginEditor.h"
 #include "plugin/PluginProcessor.h"
-#include "tests/window/VirtualXServer.h"
+#include "tests/support/VirtualXServer.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,9 @@
 #include "RatioTable.h"
 #include "ReferenceCascades.h"
 #include "TightestAvx2Loop.h"
+#include "plugin/ParameterIds.h"
 #include "plugin/PluginProcessor.h"
+#include "tests/support/ProcessorState.h"
 
 #include <benchmark/benchmark.h>
 
@@ -45,7 +47,7 @@ void prepare (MulvoProcessor& processor, int numChannels, int stages, int blockS
     const auto layout = numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
     processor.setBusesLayout ({ { layout }, { layout } });
     processor.prepareToPlay (sampleRate, blockSize);
-    processor.apvts.getRawParameterValue ("harmonics")->store (static_cast<float> (stages));
+    ProcessorState::setRaw (processor, Params::ids::harmonics, static_cast<float> (stages));
 }
 
 /** processBlock with the given kernel. Automated, the frequency moves by a hundredth of a hertz
@@ -55,7 +57,7 @@ void processBlock (benchmark::State& state, CascadeKernel kernel, int numChannel
     const auto blockSize = static_cast<int> (state.range (1));
     MulvoProcessor processor (kernel);
     prepare (processor, numChannels, static_cast<int> (state.range (0)), blockSize);
-    auto* freq = processor.apvts.getRawParameterValue ("freq");
+    auto* freq = processor.apvts.getRawParameterValue (Params::ids::freq);
     juce::MidiBuffer midi;
     auto block = 0;
 

@@ -1,7 +1,9 @@
 // What reading a saved state costs: our own 204 bytes against the framework's reader, and 1 MB
 // blobs forged to make a reader reserve, loop or recurse beyond what their bytes hold.
 #include "plugin/PluginProcessor.h"
-#include "plugin/StateBlob.h"
+#include "plugin/state/StateBlob.h"
+#include "tests/support/ProcessorState.h"
+#include "tests/support/ValueTreeBytes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,59 +12,41 @@
 
 namespace
 {
-using Bytes = std::vector<juce::uint8>;
+using Bytes = ValueTreeBytes::Bytes;
 
 constexpr size_t megabyte = 1 << 20;
 constexpr int claimsEverything = std::numeric_limits<int>::max();
 
-struct Writer
-{
-    Bytes bytes;
-
-    Writer& text (const std::string& s)  { bytes.insert (bytes.end(), s.begin(), s.end()); bytes.push_back (0); return *this; }
-    Writer& raw (juce::uint8 b)          { bytes.push_back (b); return *this; }
-    Writer& count (int n)
-    {
-        juce::MemoryOutputStream out;
-        out.writeCompressedInt (n);
-        auto* data = static_cast<const juce::uint8*> (out.getData());
-        bytes.insert (bytes.end(), data, data + out.getDataSize());
-        return *this;
-    }
-};
-
 Bytes freshState()
 {
     MulvoProcessor processor;
-    juce::MemoryBlock block;
-    processor.getStateInformation (block);
-    auto* data = static_cast<const juce::uint8*> (block.getData());
-    return { data, data + block.getSize() };
+    return ProcessorState::save (processor);
 }
 
 /** A root that claims two billion children, followed by a megabyte of small ones. */
 Bytes childrenClaimingEverything()
 {
-    Writer w;
-    w.text ("ROOT").count (0).count (claimsEverything);
+    ValueTreeBytes w;
+    w.name ("ROOT").count (0).count (claimsEverything);
 
-    while (w.bytes.size() < megabyte)
-        w.text ("K").count (0).count (0);
+    while (w.size() < megabyte)
+        w.name ("K").count (0).count (0);
 
-    return w.bytes;
+    return w.bytes();
 }
 
 /** Nested arrays that each claim two billion elements, then a megabyte of empty elements. */
 Bytes arraysClaimingEverything()
 {
-    Writer w;
-    w.text ("ROOT").count (1).text ("a");
+    ValueTreeBytes w;
+    w.name ("ROOT").count (1).name ("a");
 
     for (int i = 0; i < StateBlob::maxNestingDepth - 2; ++i)
-        w.count (1).raw (7).count (claimsEverything);
+        w.count (1).raw ({ 7 }).count (claimsEverything);
 
-    w.bytes.resize (megabyte, 0);
-    return w.bytes;
+    auto blob = w.bytes();
+    blob.resize (megabyte, 0);
+    return blob;
 }
 
 /** As many distinct property names as a state may hold, repeated over a megabyte: every property
@@ -70,39 +54,38 @@ Bytes arraysClaimingEverything()
 Bytes namesAtTheLimit()
 {
     const auto distinct = static_cast<int> (StateBlob::maxDistinctNames) - 1;
-    Writer body;
+    ValueTreeBytes body;
     int numProperties = 0;
 
-    while (body.bytes.size() < megabyte)
-        body.text ("n" + std::to_string (numProperties++ % distinct)).count (0);
+    while (body.size() < megabyte)
+        body.name ("n" + std::to_string (numProperties++ % distinct)).count (0);
 
-    Writer w;
-    w.text ("ROOT").count (numProperties);
-    w.bytes.insert (w.bytes.end(), body.bytes.begin(), body.bytes.end());
-    return w.count (0).bytes;
+    ValueTreeBytes w;
+    w.name ("ROOT").count (numProperties);
+    return w.append (body).count (0).bytes();
 }
 
 /** A megabyte of distinct property names: refused once the limit is passed. */
 Bytes namesBeyondTheLimit()
 {
-    Writer w;
-    w.text ("ROOT").count (claimsEverything);
+    ValueTreeBytes w;
+    w.name ("ROOT").count (claimsEverything);
 
-    for (int i = 0; w.bytes.size() < megabyte; ++i)
-        w.text ("n" + std::to_string (i)).count (0);
+    for (int i = 0; w.size() < megabyte; ++i)
+        w.name ("n" + std::to_string (i)).count (0);
 
-    return w.bytes;
+    return w.bytes();
 }
 
 /** A megabyte of trees nested in each other: refused past the nesting limit. */
 Bytes nestedEverDeeper()
 {
-    Writer w;
+    ValueTreeBytes w;
 
-    while (w.bytes.size() < megabyte)
-        w.text ("N").count (0).count (1);
+    while (w.size() < megabyte)
+        w.name ("N").count (0).count (1);
 
-    return w.bytes;
+    return w.bytes();
 }
 
 void read (benchmark::State& state, const Bytes& blob)

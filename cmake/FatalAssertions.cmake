@@ -27,7 +27,11 @@ function(zel_check_expected_assertions)
     endif()
 
     set(table "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/FatalAssertions.h")
-    file(STRINGS "${table}" entries REGEX "^[ \t]*{ \"[A-Za-z0-9_.]+\", [0-9]+, (true|false) },")
+    file(STRINGS "${table}" entries REGEX "^[ \t]*{ \"[A-Za-z0-9_.]+\", [0-9]+, [0-9]+, (true|false) },")
+    if(NOT entries)
+        message(FATAL_ERROR "ZEL_FATAL_ASSERTIONS: no entries read from ${table}; the check's pattern no longer fits the table.")
+    endif()
+
     set(stale "")
 
     foreach(entry IN LISTS entries)

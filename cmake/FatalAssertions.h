@@ -17,7 +17,8 @@ namespace zel_fatal_assertions
 struct ExpectedAssertion
 {
     const char* file;
-    int line;
+    int line;       // where the assertion starts
+    int lastLine;   // where it ends: gcc reports the first line of a jassert, clang the last
     bool onlyInsideThePluginModule;
 };
 
@@ -25,7 +26,7 @@ struct ExpectedAssertion
 inline constexpr ExpectedAssertion expectedAssertions[] {
     // juce::VST3PluginFormat asserts that a module provides a VST3 factory. The command-line
     // host's tests give it a bundle that does not, on purpose, and check it reports so in one line.
-    { "juce_VST3PluginFormat.cpp", 1208, false },
+    { "juce_VST3PluginFormat.cpp", 1208, 1208, false },
 
     // ~AsyncUpdater with an update pending, off the message thread. JUCE's VST3 wrapper on Linux
     // serves the plug-in's messages on a thread of its own until a host attaches its run loop
@@ -34,17 +35,17 @@ inline constexpr ExpectedAssertion expectedAssertions[] {
     // is destroyed there. It happens inside the wrapper's shutdown, after the last instance has
     // gone, and only when a host unloads the module within moments of loading it, as the host
     // tests do. Only inside the module: our own objects in the test executables stay checked.
-    { "juce_AsyncUpdater.cpp", 67, true },
+    { "juce_AsyncUpdater.cpp", 67, 69, true },
 
     // JUCE's VST3 wrapper asserts when a host asks for a program name beyond the list. The module
     // tests ask on purpose, to check that the plug-in refuses. (The line is that of the copy the
     // bundle compiles, with cmake/patches/vst3-wrapper-state-trailer.patch applied.)
-    { "juce_audio_plugin_client_VST3.cpp", 527, true },
+    { "juce_audio_plugin_client_VST3.cpp", 527, 527, true },
 
     // A parameter's range asserts on a normalised value outside 0 to 1, NaN included. Inside the
     // module such a value can only come from the host through the wrapper; the hosted automation
     // test sends NaN on purpose, to check that the audio stays finite.
-    { "juce_NormalisableRange.h", 265, true },
+    { "juce_NormalisableRange.h", 265, 265, true },
 };
 
 // Assertions on the calling thread while one of these lives are expected (see
@@ -79,7 +80,7 @@ inline bool isExpected (const char* file, int line) noexcept
         return true;
 
     for (const auto& expected : expectedAssertions)
-        if (line == expected.line && endsWith (file, expected.file)
+        if (line >= expected.line && line <= expected.lastLine && endsWith (file, expected.file)
             && (! expected.onlyInsideThePluginModule || runsInsideThePluginModule()))
             return true;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ParameterIds.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace Params
@@ -19,27 +21,27 @@ inline juce::AudioProcessorValueTreeState::ParameterLayout createLayout()
     AudioProcessorValueTreeState::ParameterLayout layout;
 
     layout.add (std::make_unique<AudioParameterFloat> (
-        ParameterID { "freq", 1 }, "Freq",
+        ParameterID { ids::freq, 1 }, "Freq",
         NormalisableRange<float> (45.0f, 65.0f, 0.1f, 1.0f), 50.0f,
         AudioParameterFloatAttributes().withStringFromValueFunction (
             [] (float value, int) { return detail::oneDecimal (value, " Hz"); })));
 
-    layout.add (std::make_unique<AudioParameterInt> (ParameterID { "harmonics", 1 }, "Harmonics", 1, 8, 4));
+    layout.add (std::make_unique<AudioParameterInt> (ParameterID { ids::harmonics, 1 }, "Harmonics", 1, 8, 4));
 
     layout.add (std::make_unique<AudioParameterFloat> (
-        ParameterID { "depth", 1 }, "Depth",
+        ParameterID { ids::depth, 1 }, "Depth",
         NormalisableRange<float> (3.0f, 48.0f, 0.1f, 1.0f), 24.0f,
         AudioParameterFloatAttributes().withStringFromValueFunction (
             [] (float value, int) { return detail::oneDecimal (value, " dB"); })));
 
     // The skew gives the narrow cuts more of the knob's travel: mid-travel is Q 16, not 22.5.
     layout.add (std::make_unique<AudioParameterFloat> (
-        ParameterID { "q", 1 }, "Width",
+        ParameterID { ids::q, 1 }, "Width",
         NormalisableRange<float> (5.0f, 40.0f, 0.1f, 0.6f), 20.0f,
         AudioParameterFloatAttributes().withStringFromValueFunction (
             [] (float value, int) { return "Q " + String (static_cast<int> (value)); })));
 
-    layout.add (std::make_unique<AudioParameterBool> (ParameterID { "bypass", 1 }, "Bypass", false));
+    layout.add (std::make_unique<AudioParameterBool> (ParameterID { ids::bypass, 1 }, "Bypass", false));
 
     return layout;
 }

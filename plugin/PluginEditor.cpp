@@ -1,5 +1,6 @@
 #include "PluginEditor.h"
 
+#include "ParameterIds.h"
 #include "PluginProcessor.h"
 #include "Presets.h"
 #include "ui/Theme.h"
@@ -29,10 +30,10 @@ MulvoEditor::MulvoEditor (MulvoProcessor& p)
     // Installed before the knobs exist, so they are built under it from the start.
     setLookAndFeel (&lnf);
 
-    freqKnob = std::make_unique<zel::ui::LabeledKnob> (processorRef.apvts, "freq", "FREQ");
-    harmonicsKnob = std::make_unique<zel::ui::LabeledKnob> (processorRef.apvts, "harmonics", "HARM");
-    depthKnob = std::make_unique<zel::ui::LabeledKnob> (processorRef.apvts, "depth", "DEPTH");
-    widthKnob = std::make_unique<zel::ui::LabeledKnob> (processorRef.apvts, "q", "WIDTH");
+    freqKnob = std::make_unique<zel::ui::LabeledKnob> (processorRef.apvts, Params::ids::freq, "FREQ");
+    harmonicsKnob = std::make_unique<zel::ui::LabeledKnob> (processorRef.apvts, Params::ids::harmonics, "HARM");
+    depthKnob = std::make_unique<zel::ui::LabeledKnob> (processorRef.apvts, Params::ids::depth, "DEPTH");
+    widthKnob = std::make_unique<zel::ui::LabeledKnob> (processorRef.apvts, Params::ids::q, "WIDTH");
 
     addAndMakeVisible (*freqKnob);
     addAndMakeVisible (*harmonicsKnob);
@@ -52,7 +53,7 @@ MulvoEditor::MulvoEditor (MulvoProcessor& p)
 
     bypassButton.setClickingTogglesState (true);
     addAndMakeVisible (bypassButton);
-    bypassAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processorRef.apvts, "bypass", bypassButton);
+    bypassAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processorRef.apvts, Params::ids::bypass, bypassButton);
 
     addAndMakeVisible (inMeter);
     addAndMakeVisible (outMeter);

@@ -5,8 +5,7 @@
 #include "Params.h"
 #include "PluginEditor.h"
 #include "Presets.h"
-#include "SavedProgram.h"
-#include "StateBlob.h"
+#include "state/SavedState.h"
 
 #include <cmath>
 
@@ -17,11 +16,11 @@ MulvoProcessor::MulvoProcessor (CascadeKernel kernel)
       apvts (*this, nullptr, "PARAMETERS", Params::createLayout()),
       cascadeKernel (canRun (kernel) ? kernel : cascadeKernelForThisMachine())
 {
-    freqParam = apvts.getRawParameterValue ("freq");
-    harmonicsParam = apvts.getRawParameterValue ("harmonics");
-    depthParam = apvts.getRawParameterValue ("depth");
-    qParam = apvts.getRawParameterValue ("q");
-    bypassParam = apvts.getRawParameterValue ("bypass");
+    freqParam = apvts.getRawParameterValue (Params::ids::freq);
+    harmonicsParam = apvts.getRawParameterValue (Params::ids::harmonics);
+    depthParam = apvts.getRawParameterValue (Params::ids::depth);
+    qParam = apvts.getRawParameterValue (Params::ids::q);
+    bypassParam = apvts.getRawParameterValue (Params::ids::bypass);
 }
 
 MulvoProcessor::~MulvoProcessor() = default;
@@ -182,90 +181,18 @@ void MulvoProcessor::changeProgramName (int, const juce::String&) {}
 //==============================================================================
 void MulvoProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    auto state = apvts.copyState();
-
-    if (state.isValid())
-    {
-        SavedProgram::write (state, currentProgram);
-        juce::MemoryOutputStream stream (destData, false);
-        state.writeToStream (stream);
-    }
+    SavedState::write (apvts, currentProgram, destData);
 }
-
-namespace
-{
-juce::StringArray parameterIdsInCodePointOrder (const juce::AudioProcessor& processor)
-{
-    juce::StringArray ids;
-
-    for (auto* parameter : processor.getParameters())
-        if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter))
-            ids.add (withId->paramID);
-
-    ids.sort (false);
-    return ids;
-}
-
-/** Prepares a loaded tree so that the parameters end up as a saved state promises.
-
-    A parameter that the tree does not name keeps its current value. Left alone, the parameter
-    tree would add an empty child for it and, finding no value there, reset it to its default;
-    a child that carries the current value keeps it, and the next save holds that value too.
-    The children are added in the order the parameter tree would add its own.
-
-    A value that is not a number (a forged NaN, or text such as "nan") counts as missing: the
-    parameter gets its default. The tree's range snapping lets NaN through, and the filter design
-    would then fill the host's buffers with NaN.
-
-    An "id" that is a NaN double names no parameter and is dropped. */
-void prepareLoadedState (juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters)
-{
-    static const juce::Identifier idKey { "id" }, valueKey { "value" }, childType { "PARAM" };
-
-    // The parameter tree reads every child's "id" as text, and the framework's text of a NaN
-    // double is undefined behaviour (it casts NaN to int). No parameter is named by NaN, so such
-    // an "id" is dropped.
-    for (auto child : state)
-        if (const auto* id = child.getPropertyPointer (idKey); id != nullptr && id->isDouble() && std::isnan (static_cast<double> (*id)))
-            child.removeProperty (idKey, nullptr);
-
-    for (const auto& id : parameterIdsInCodePointOrder (parameters.processor))
-    {
-        auto* parameter = parameters.getParameter (id);
-        bool named = false;
-
-        // The parameter tree's own match: the "id" as text, in a child of any type. Each match is
-        // applied in turn, so each one is checked.
-        for (auto child : state)
-        {
-            if (child[idKey].toString() != id)
-                continue;
-
-            named = true;
-            const auto* value = child.getPropertyPointer (valueKey);
-
-            if (value != nullptr && std::isnan (static_cast<float> (*value)))
-                child.setProperty (valueKey, parameter->convertFrom0to1 (parameter->getDefaultValue()), nullptr);
-        }
-
-        if (! named)
-            state.appendChild (juce::ValueTree (childType, { { idKey, id },
-                                                             { valueKey, parameters.getRawParameterValue (id)->load() } }),
-                               nullptr);
-    }
-}
-} // namespace
 
 void MulvoProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    auto tree = StateBlob::read (data, sizeInBytes);
+    auto loaded = SavedState::read (data, sizeInBytes, apvts, getNumPrograms());
 
-    if (! tree.isValid())
+    if (! loaded.tree.isValid())
         return;
 
-    currentProgram = SavedProgram::take (tree, getNumPrograms());
-    prepareLoadedState (tree, apvts);
-    apvts.replaceState (tree);
+    currentProgram = loaded.program;
+    apvts.replaceState (loaded.tree);
 }
 
 //==============================================================================

@@ -1,7 +1,7 @@
 // The tool as a user runs it: a separate process, its exit code, its one-line errors, and the
 // files it leaves behind.
 #include "ToolTestSupport.h"
-#include "support/WavFixture.h"
+#include "tests/support/WavFixture.h"
 
 #include <csignal>
 #include <fcntl.h>
@@ -87,21 +87,21 @@ protected:
     {
         ScratchFolder::SetUp();
         WavFixture fixture;
-        fixture.write (file ("good.wav"), makeHum (48000.0, 2, 1.0));
+        fixture.write (file ("good.wav"), hummyRecording (48000.0, 2, 1.0));
 
         file ("text.wav").replaceWithText ("not audio at all\n");
 
         WavFixture cut;
         cut.bytesCutOff = 1000;
-        cut.write (file ("cut.wav"), makeHum (48000.0, 2, 1.0));
+        cut.write (file ("cut.wav"), hummyRecording (48000.0, 2, 1.0));
 
         WavFixture threeChannels;
         threeChannels.declaredChannels = 3;
-        threeChannels.write (file ("three.wav"), makeHum (48000.0, 1, 1.0));
+        threeChannels.write (file ("three.wav"), hummyRecording (48000.0, 1, 1.0));
 
         WavFixture eightBit;
         eightBit.bitsPerSample = 8;
-        eightBit.write (file ("eight.wav"), makeHum (48000.0, 2, 1.0));
+        eightBit.write (file ("eight.wav"), hummyRecording (48000.0, 2, 1.0));
 
         file ("folder").createDirectory();
 

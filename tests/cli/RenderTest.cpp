@@ -2,9 +2,9 @@
 #include "HarmonicLevels.h"
 #include "HostView.h"
 #include "Jobs.h"
-#include "TestSignal.h"
 #include "ToolTestSupport.h"
-#include "support/WavFixture.h"
+#include "plugin/ParameterIds.h"
+#include "tests/support/WavFixture.h"
 
 namespace
 {
@@ -31,7 +31,7 @@ PluginSettings buzzKillWithNarrowerCuts()
 {
     PluginSettings settings;
     settings.program = "Buzz Kill";
-    settings.assignments = { { "q", 25.3 }, { "freq", 50.2 } };
+    settings.assignments = { { Params::ids::q, 25.3 }, { Params::ids::freq, 50.2 } };
     return settings;
 }
 } // namespace
@@ -45,7 +45,7 @@ TEST_F (Rendering, CleansFilesAtCommonRatesInMonoAndStereo)
         for (const auto channels : { 1, 2 })
         {
             SCOPED_TRACE (juce::String (rate) + " Hz, " + juce::String (channels) + " channel(s)");
-            const auto input = makeHum (rate, channels, 3.0);
+            const auto input = hummyRecording (rate, channels, 3.0);
             WavFixture fixture;
             fixture.formatTag = 3;
             fixture.bitsPerSample = 32;
@@ -86,7 +86,7 @@ TEST_F (Rendering, ReadsEveryWavEncodingAndWritesItBack)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String (c.bits) + (c.tag == 3 ? "-bit float" : "-bit integer"));
-        const auto input = makeHum (48000.0, 2, 2.0);
+        const auto input = hummyRecording (48000.0, 2, 2.0);
         WavFixture fixture;
         fixture.formatTag = c.tag;
         fixture.bitsPerSample = c.bits;
@@ -111,9 +111,7 @@ TEST_F (Rendering, ReadsEveryWavEncodingAndWritesItBack)
 
 TEST (RenderingInBlocks, OutputDoesNotDependOnTheBlockSize)
 {
-    HummyRecording recording;
-    recording.seconds = 1.5;
-    const auto input = recording.make();
+    const auto input = hummyRecording (48000.0, 2, 1.5);
     const auto reference = renderInMemory (buzzKillWithNarrowerCuts(), 48000.0, 512, input);
 
     ASSERT_FALSE (identical (reference, input));
@@ -131,14 +129,11 @@ TEST (RenderingBypassed, EitherBypassReturnsTheInputUnchanged)
     hostBypass.hostBypass = true;
 
     PluginSettings pluginBypass = buzzKillWithNarrowerCuts();
-    pluginBypass.assignments.push_back ({ "bypass", 1.0 });
+    pluginBypass.assignments.push_back ({ Params::ids::bypass, 1.0 });
 
     for (const auto channels : { 1, 2 })
     {
-        HummyRecording recording;
-        recording.seconds = 1.0;
-        recording.numChannels = channels;
-        const auto input = recording.make();
+        const auto input = hummyRecording (48000.0, channels, 1.0);
 
         EXPECT_TRUE (identical (renderInMemory (hostBypass, 48000.0, 512, input), input)) << channels << " channel(s), host bypass";
         EXPECT_TRUE (identical (renderInMemory (pluginBypass, 48000.0, 512, input), input)) << channels << " channel(s), bypass=1";
@@ -147,13 +142,11 @@ TEST (RenderingBypassed, EitherBypassReturnsTheInputUnchanged)
 
 TEST (HostState, StateSavedThroughTheHostGivesTheSameRenderInANewInstance)
 {
-    HummyRecording recording;
-    recording.seconds = 1.0;
-    const auto input = recording.make();
+    const auto input = hummyRecording (48000.0, 2, 1.0);
 
     PluginSettings settings;
     settings.program = "Gentle 60 Hz";
-    settings.assignments = { { "freq", 61.3 }, { "harmonics", 5 }, { "depth", 17.5 }, { "q", 33 } };
+    settings.assignments = { { Params::ids::freq, 61.3 }, { Params::ids::harmonics, 5 }, { Params::ids::depth, 17.5 }, { Params::ids::q, 33 } };
 
     EffectSession original (builtPlugin(), 48000.0, 2, 512);
     original.apply (settings);

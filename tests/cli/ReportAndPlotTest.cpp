@@ -2,6 +2,7 @@
 #include "TestSignal.h"
 #include "ToolTestSupport.h"
 #include "WavOutput.h"
+#include "plugin/ParameterIds.h"
 
 using HumReportOfAFile = ScratchFolder;
 
@@ -50,7 +51,7 @@ TEST (MeasuredResponse, CutsWhereTheSettingsSayAndLeavesTheRestAlone)
 {
     PluginSettings defaults, sixty, deep;
     sixty.program = "60 Hz (US)";
-    deep.assignments = { { "depth", 40.0 }, { "harmonics", 1 } };
+    deep.assignments = { { Params::ids::depth, 40.0 }, { Params::ids::harmonics, 1 } };
 
     struct Case { const PluginSettings* settings; double hz, lowestDb, highestDb; };
     const Case cases[] = {

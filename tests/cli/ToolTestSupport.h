@@ -7,6 +7,10 @@
 /** The ZEL MULVO bundle this build made, as the tool describes it. */
 juce::PluginDescription builtPlugin();
 
+/** The tool's own test recording (what `mulvo-host generate` writes): hum at 50 Hz and its
+    harmonics over quiet noise, and a 1 kHz tone, at this rate, width and length. */
+juce::AudioBuffer<float> hummyRecording (double sampleRate, int numChannels, double seconds);
+
 /** A fresh folder per test, removed afterwards. */
 class ScratchFolder : public ::testing::Test
 {

@@ -1,7 +1,9 @@
 #include "EditorAccess.h"
+#include "plugin/ParameterIds.h"
 #include "plugin/PluginProcessor.h"
-#include "support/MessageLoop.h"
-#include "support/WrapperOwnedEditor.h"
+#include "tests/support/MessageLoop.h"
+#include "tests/support/ProcessorState.h"
+#include "tests/support/WrapperOwnedEditor.h"
 #include "ui/Theme.h"
 
 #include <gtest/gtest.h>
@@ -10,13 +12,7 @@
 
 namespace
 {
-float valueOf (MulvoProcessor& p, const char* id) { return p.apvts.getRawParameterValue (id)->load(); }
-
-void setPlain (MulvoProcessor& p, const char* id, float value)
-{
-    auto* parameter = p.apvts.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
+using namespace ProcessorState;
 
 /** Counts parameter changes the processor reports, as a host would see them. */
 struct ChangeCounter : juce::AudioProcessorListener
@@ -82,7 +78,7 @@ TEST (Editor, ShowsTheCurrentProgramWithoutLoadingItAgain)
 {
     MulvoProcessor processor;
     processor.setCurrentProgram (2);
-    setPlain (processor, "depth", 10.0f);   // an edit made after choosing the program
+    setPlain (processor, Params::ids::depth, 10.0f);   // an edit made after choosing the program
 
     ChangeCounter counter;
     processor.addListener (&counter);
@@ -92,28 +88,28 @@ TEST (Editor, ShowsTheCurrentProgramWithoutLoadingItAgain)
 
     EXPECT_EQ (access.box().getText(), "Strong 50 Hz");
     EXPECT_EQ (access.box().getSelectedId(), 3);
-    EXPECT_FLOAT_EQ (valueOf (processor, "depth"), 10.0f);
+    EXPECT_FLOAT_EQ (valueOf (processor, Params::ids::depth), 10.0f);
     EXPECT_EQ (counter.changes, 0);
 }
 
 TEST (Editor, PickingAPresetAppliesItAndLeavesBypassAlone)
 {
     MulvoProcessor processor;
-    setPlain (processor, "bypass", 1.0f);
+    setPlain (processor, Params::ids::bypass, 1.0f);
     auto editor = openEditor (processor);
     EditorAccess access (*editor);
 
     access.box().setSelectedId (4, juce::sendNotificationSync);   // "Gentle 60 Hz"
 
     EXPECT_EQ (processor.getCurrentProgram(), 3);
-    EXPECT_FLOAT_EQ (valueOf (processor, "freq"), 60.0f);
-    EXPECT_FLOAT_EQ (valueOf (processor, "harmonics"), 3.0f);
-    EXPECT_FLOAT_EQ (valueOf (processor, "depth"), 14.0f);
-    EXPECT_FLOAT_EQ (valueOf (processor, "q"), 16.0f);
+    EXPECT_FLOAT_EQ (valueOf (processor, Params::ids::freq), 60.0f);
+    EXPECT_FLOAT_EQ (valueOf (processor, Params::ids::harmonics), 3.0f);
+    EXPECT_FLOAT_EQ (valueOf (processor, Params::ids::depth), 14.0f);
+    EXPECT_FLOAT_EQ (valueOf (processor, Params::ids::q), 16.0f);
     EXPECT_DOUBLE_EQ (access.knob (EditorAccess::freqKnob).getValue(), 60.0);
     EXPECT_DOUBLE_EQ (access.knob (EditorAccess::depthKnob).getValue(), 14.0);
 
-    EXPECT_FLOAT_EQ (valueOf (processor, "bypass"), 1.0f);
+    EXPECT_FLOAT_EQ (valueOf (processor, Params::ids::bypass), 1.0f);
     EXPECT_TRUE (access.bypass().getToggleState());
 }
 
@@ -127,17 +123,17 @@ TEST (Editor, BypassButtonAndParameterFollowEachOther)
 
     // A click arrives as a posted message, as from the mouse.
     button.triggerClick();
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return valueOf (processor, "bypass") > 0.5f; }, 2000));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return valueOf (processor, Params::ids::bypass) > 0.5f; }, 2000));
     EXPECT_TRUE (button.getToggleState());
 
     button.triggerClick();
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return valueOf (processor, "bypass") < 0.5f; }, 2000));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return valueOf (processor, Params::ids::bypass) < 0.5f; }, 2000));
 
     // Host automation, on the message thread and from another thread.
-    setPlain (processor, "bypass", 1.0f);
+    setPlain (processor, Params::ids::bypass, 1.0f);
     EXPECT_TRUE (button.getToggleState());
 
-    std::thread automation ([&] { setPlain (processor, "bypass", 0.0f); });
+    std::thread automation ([&] { setPlain (processor, Params::ids::bypass, 0.0f); });
     automation.join();
     EXPECT_TRUE (runMessageLoopUntil ([&] { return ! button.getToggleState(); }, 2000));
 }
@@ -148,12 +144,12 @@ TEST (Editor, ClosingAndReopeningBuildsEverythingAnewOnTheSamePalette)
     const auto* palette = &zel::ui::mutableTheme();
 
     auto first = openEditor (processor);
-    setPlain (processor, "freq", 55.0f);
+    setPlain (processor, Params::ids::freq, 55.0f);
     first.reset();
     EXPECT_EQ (processor.getActiveEditor(), nullptr);
 
     processor.setCurrentProgram (4);
-    setPlain (processor, "bypass", 1.0f);
+    setPlain (processor, Params::ids::bypass, 1.0f);
 
     auto second = openEditor (processor);
     EditorAccess access (*second);
@@ -166,7 +162,7 @@ TEST (Editor, ClosingAndReopeningBuildsEverythingAnewOnTheSamePalette)
 
     // The new knobs are bound: a turn reaches the parameter.
     access.knob (EditorAccess::depthKnob).setValue (30.0, juce::sendNotificationSync);
-    EXPECT_FLOAT_EQ (valueOf (processor, "depth"), 30.0f);
+    EXPECT_FLOAT_EQ (valueOf (processor, Params::ids::depth), 30.0f);
 
     // The meters of the new window poll the taps on their own timers.
     processor.meterLevels.inputPeak.store (1.0f);

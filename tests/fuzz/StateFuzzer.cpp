@@ -2,33 +2,15 @@
 // nor run away in time or memory, nor leave a value that a save and a reload would change, nor
 // let the filters produce anything but finite audio.
 #include "plugin/PluginProcessor.h"
+#include "tests/support/ProcessorState.h"
 
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
 namespace
 {
-using Values = std::array<float, 5>;
-
-Values valuesOf (MulvoProcessor& p)
-{
-    Values values {};
-    size_t i = 0;
-
-    for (auto* id : { "freq", "harmonics", "depth", "q", "bypass" })
-        values[i++] = p.apvts.getRawParameterValue (id)->load();
-
-    return values;
-}
-
-juce::MemoryBlock save (MulvoProcessor& p)
-{
-    juce::MemoryBlock block;
-    p.getStateInformation (block);
-    return block;
-}
+using namespace ProcessorState;
 
 bool producesFiniteAudio (MulvoProcessor& p)
 {
@@ -74,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     const auto saved = save (loaded);
 
     MulvoProcessor reloaded;
-    reloaded.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+    load (reloaded, saved);
 
     if (valuesOf (reloaded) != valuesOf (loaded) || save (reloaded) != saved)
         std::abort();   // a saved state that does not come back as it was

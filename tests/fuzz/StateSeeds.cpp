@@ -1,21 +1,18 @@
 // Writes the seed corpus for the state fuzzer: real states as the plug-in saves them, and the
 // damaged and foreign kinds a host may give back.
 #include "plugin/PluginProcessor.h"
+#include "tests/support/DocumentedBlob.h"
+#include "tests/support/ProcessorState.h"
 
 #include <iostream>
 
 namespace
 {
-juce::MemoryBlock save (MulvoProcessor& p)
-{
-    juce::MemoryBlock block;
-    p.getStateInformation (block);
-    return block;
-}
+using namespace ProcessorState;
 
-bool write (const juce::File& dir, const juce::String& name, const juce::MemoryBlock& bytes)
+bool write (const juce::File& dir, const juce::String& name, const Bytes& bytes)
 {
-    return dir.getChildFile (name).replaceWithData (bytes.getData(), bytes.getSize());
+    return dir.getChildFile (name).replaceWithData (bytes.data(), bytes.size());
 }
 } // namespace
 
@@ -35,6 +32,7 @@ int main (int argc, char** argv)
 
     MulvoProcessor processor;
     const auto fresh = save (processor);
+    const auto freshValues = valuesOf (processor);
     bool ok = write (dir, "fresh", fresh);
 
     for (int i = 0; i < processor.getNumPrograms(); ++i)
@@ -43,14 +41,8 @@ int main (int argc, char** argv)
         ok = write (dir, "program-" + juce::String (i), save (processor)) && ok;
     }
 
-    ok = write (dir, "cut-short", juce::MemoryBlock (fresh.getData(), fresh.getSize() / 2)) && ok;
-
-    const auto tree = juce::ValueTree::readFromData (fresh.getData(), fresh.getSize());
-    juce::ValueTree foreign { "SomeoneElsesState" };
-    foreign.copyPropertiesAndChildrenFrom (tree, nullptr);
-    juce::MemoryOutputStream foreignBytes;
-    foreign.writeToStream (foreignBytes);
-    ok = write (dir, "foreign-root", foreignBytes.getMemoryBlock()) && ok;
+    ok = write (dir, "cut-short", Bytes (fresh.begin(), fresh.begin() + static_cast<std::ptrdiff_t> (fresh.size() / 2))) && ok;
+    ok = write (dir, "foreign-root", documentedBlob (freshValues, "SomeoneElsesState")) && ok;
 
     return ok ? 0 : 1;
 }

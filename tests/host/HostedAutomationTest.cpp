@@ -1,6 +1,7 @@
 // Automation as a host sends it, values that are not numbers included: a host's bug must not
 // leave the plug-in's filters, and so the user's mix, full of NaN.
-#include "HostedPlugin.h"
+#include "plugin/ParameterIds.h"
+#include "tests/support/HostedPlugin.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,7 @@ private:
 
 TEST (HostedAutomation, ANotANumberFromTheHostKeepsTheOutputFiniteAndTheCutWorking)
 {
-    for (auto* id : { "freq", "depth", "q", "harmonics", "bypass" })
+    for (auto* id : { Params::ids::freq, Params::ids::depth, Params::ids::q, Params::ids::harmonics, Params::ids::bypass })
     {
         SCOPED_TRACE (id);
         auto plugin = loadHostedPlugin();

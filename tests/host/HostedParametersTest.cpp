@@ -1,4 +1,4 @@
-#include "HostedPlugin.h"
+#include "tests/support/HostedPlugin.h"
 
 #include <gtest/gtest.h>
 

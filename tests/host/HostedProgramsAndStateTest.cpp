@@ -1,5 +1,6 @@
 // Programs and saved state through JUCE's VST3 hosting, as a JUCE-based DAW works with them.
-#include "HostedPlugin.h"
+#include "plugin/ParameterIds.h"
+#include "tests/support/HostedPlugin.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ juce::StringArray shownValues (juce::AudioPluginInstance& plugin)
 {
     juce::StringArray texts;
 
-    for (auto* id : { "freq", "harmonics", "depth", "q", "bypass" })
+    for (auto* id : Params::ids::all)
         texts.add (hostedParameter (plugin, vst3IdFor (id))->getCurrentValueAsText());
 
     return texts;
@@ -52,7 +53,7 @@ TEST (HostedPrograms, TheProgramParameterSelectsAPresetAndLeavesBypassAlone)
     ASSERT_NE (plugin, nullptr);
     plugin->prepareToPlay (48000.0, 256);
 
-    hostedParameter (*plugin, vst3IdFor ("bypass"))->setValueNotifyingHost (1.0f);
+    hostedParameter (*plugin, vst3IdFor (Params::ids::bypass))->setValueNotifyingHost (1.0f);
     processOneBlock (*plugin);
 
     auto* program = hostedParameter (*plugin, programParameterId);
@@ -75,11 +76,11 @@ TEST (HostedState, AStateTheHostSavedRestoresANewInstance)
     source->prepareToPlay (48000.0, 256);
 
     // Plain values 55.5 Hz, 6, 33.5 dB, Q 12.5 (the skew of "q" bends its normalised scale), on.
-    hostedParameter (*source, vst3IdFor ("freq"))->setValueNotifyingHost ((55.5f - 45.0f) / 20.0f);
-    hostedParameter (*source, vst3IdFor ("harmonics"))->setValueNotifyingHost ((6.0f - 1.0f) / 7.0f);
-    hostedParameter (*source, vst3IdFor ("depth"))->setValueNotifyingHost ((33.5f - 3.0f) / 45.0f);
-    hostedParameter (*source, vst3IdFor ("q"))->setValueNotifyingHost (std::pow ((12.5f - 5.0f) / 35.0f, 0.6f));
-    hostedParameter (*source, vst3IdFor ("bypass"))->setValueNotifyingHost (1.0f);
+    hostedParameter (*source, vst3IdFor (Params::ids::freq))->setValueNotifyingHost ((55.5f - 45.0f) / 20.0f);
+    hostedParameter (*source, vst3IdFor (Params::ids::harmonics))->setValueNotifyingHost ((6.0f - 1.0f) / 7.0f);
+    hostedParameter (*source, vst3IdFor (Params::ids::depth))->setValueNotifyingHost ((33.5f - 3.0f) / 45.0f);
+    hostedParameter (*source, vst3IdFor (Params::ids::q))->setValueNotifyingHost (std::pow ((12.5f - 5.0f) / 35.0f, 0.6f));
+    hostedParameter (*source, vst3IdFor (Params::ids::bypass))->setValueNotifyingHost (1.0f);
     hostedParameter (*source, wrapperBypassId)->setValueNotifyingHost (1.0f);
     processOneBlock (*source);
 

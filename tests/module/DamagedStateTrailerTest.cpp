@@ -3,8 +3,9 @@
 // sees anything: its length must not lead outside the block, and its private tree (where the
 // wrapper keeps the bypass switch) must not be read by whatever counts it claims.
 #include "ComponentInstance.h"
-
-#include <public.sdk/source/common/memorystream.h>
+#include "ComponentState.h"
+#include "plugin/ParameterIds.h"
+#include "tests/support/ValueTreeBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -21,24 +22,10 @@ using Bytes = std::string;
 
 const Bytes magic = "JUCEPrivateData";
 
-Bytes compressedInt (std::uint32_t value)
-{
-    Bytes bytes (1, '\0');
-
-    for (; value != 0; value >>= 8)
-    {
-        bytes += static_cast<char> (value & 0xff);
-        ++bytes[0];
-    }
-
-    return bytes;
-}
-
 /** The wrapper's private tree as it writes it: one property, "Bypass", a bool. */
 Bytes privateTree (bool bypassed)
 {
-    return magic + '\0' + compressedInt (1) + "Bypass" + '\0'
-         + compressedInt (1) + (bypassed ? '\x02' : '\x03') + compressedInt (0);
+    return ValueTreeBytes().name (magic).count (1).boolean ("Bypass", bypassed).count (0).asString();
 }
 
 /** Our tree, eight zero bytes, the private tree, its length (or a forged one), the magic. */
@@ -50,24 +37,11 @@ Bytes withTrailer (const Bytes& tree, const Bytes& privateData, std::optional<st
     return tree + Bytes (8, '\0') + privateData + lengthBytes + magic;
 }
 
-Bytes stateOf (Vst::IComponent& component)
-{
-    MemoryStream stream;
-    EXPECT_EQ (component.getState (&stream), kResultOk);
-    return Bytes (stream.getData(), static_cast<size_t> (stream.getSize()));
-}
-
-void load (Vst::IComponent& component, const Bytes& state)
-{
-    MemoryStream stream (const_cast<char*> (state.data()), static_cast<TSize> (state.size()));
-    component.setState (&stream);
-}
-
 /** The fresh tree with "freq" at 60 instead of its default 50. */
 Bytes withFreqAt60 (Bytes tree)
 {
     const double from = 50.0, to = 60.0;
-    const auto at = tree.find (Bytes (reinterpret_cast<const char*> (&from), 8), tree.find ("freq"));
+    const auto at = tree.find (Bytes (reinterpret_cast<const char*> (&from), 8), tree.find (Params::ids::freq));
     EXPECT_NE (at, Bytes::npos);
     tree.replace (at, 8, reinterpret_cast<const char*> (&to), 8);
     return tree;
@@ -96,7 +70,7 @@ protected:
 TEST_F (DamagedStateTrailer, AnIntactTrailerRestoresBypassAndTheTreeAlongside)
 {
     const auto saved = withTrailer (changedTree, privateTree (true));
-    load (*component, saved);
+    loadState (*component, saved);
     EXPECT_EQ (stateOf (*component), saved);
 }
 
@@ -114,29 +88,26 @@ TEST_F (DamagedStateTrailer, ALengthReachingOutsideTheBlockIgnoresTheState)
 
     for (const auto& c : cases)
     {
-        load (*component, withTrailer (changedTree, privateTree (true), c.length));
+        loadState (*component, withTrailer (changedTree, privateTree (true), c.length));
         EXPECT_EQ (stateOf (*component), fresh) << c.name;
     }
 }
 
 TEST_F (DamagedStateTrailer, APrivateTreeWithForgedCountsOrNestingLeavesBypassAsItsBytesSay)
 {
-    const auto header = magic + '\0';
-    Bytes deep = header + compressedInt (0) + compressedInt (1);
-
-    for (int level = 0; level < 300000; ++level)
-        deep += Bytes ("a\0", 2) + compressedInt (0) + compressedInt (1);
+    const auto deep = ValueTreeBytes().name (magic).count (0).count (1)
+                          .repeat (300000, [] (ValueTreeBytes& level) { level.name ("a").count (0).count (1); });
 
     const struct { const char* name; Bytes privateData; bool bypassed; } cases[] {
         // 1.5 MB nested 300,000 levels deep: a reader recursing per level runs out of stack.
-        { "nested beyond any real tree", deep, false },
-        { "two billion children claimed", privateTree (true).substr (0, privateTree (true).size() - 1) + compressedInt (0x7fffffff), true },
-        { "two billion properties claimed", header + compressedInt (0x7fffffff) + "Bypass" + '\0' + compressedInt (1) + '\x02', true },
+        { "nested beyond any real tree", deep.asString(), false },
+        { "two billion children claimed", ValueTreeBytes().name (magic).count (1).boolean ("Bypass", true).count (0x7fffffff).asString(), true },
+        { "two billion properties claimed", ValueTreeBytes().name (magic).count (0x7fffffff).boolean ("Bypass", true).asString(), true },
     };
 
     for (const auto& c : cases)
     {
-        load (*component, withTrailer (changedTree, c.privateData));
+        loadState (*component, withTrailer (changedTree, c.privateData));
         EXPECT_EQ (stateOf (*component), withTrailer (changedTree, privateTree (c.bypassed))) << c.name;
     }
 }

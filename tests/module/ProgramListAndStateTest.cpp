@@ -1,5 +1,6 @@
 // The program list and the saved state as a VST3 host reads them from a component.
 #include "ComponentInstance.h"
+#include "QueryInterface.h"
 
 #include <pluginterfaces/vst/ivstunits.h>
 #include <public.sdk/source/common/memorystream.h>
@@ -23,17 +24,6 @@ std::string narrow (const Vst::String128 text)
         result += static_cast<char> (*c);
 
     return result;
-}
-
-template <typename Interface>
-IPtr<Interface> query (FUnknown* object, const TUID iid)
-{
-    Interface* result = nullptr;
-
-    if (object != nullptr)
-        object->queryInterface (iid, reinterpret_cast<void**> (&result));
-
-    return owned (result);
 }
 } // namespace
 

@@ -2,7 +2,10 @@
 // program-change parameter, the program it remembers the user choosing: some hosts after the
 // load, others (Ardour) before it. Neither order may put the program's values over the ones the
 // user saved.
+#include "ComponentState.h"
+#include "QueryInterface.h"
 #include "Vst3Module.h"
+#include "plugin/ParameterIds.h"
 
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
@@ -33,17 +36,6 @@ namespace
 constexpr Vst::ParamID programParameter = 0x70727374;   // the wrapper's 'prst', five steps
 
 Vst::ParamValue programValue (int index) { return index / 4.0; }
-
-template <typename Interface>
-IPtr<Interface> query (FUnknown* object, const TUID iid)
-{
-    Interface* result = nullptr;
-
-    if (object != nullptr)
-        object->queryInterface (iid, reinterpret_cast<void**> (&result));
-
-    return owned (result);
-}
 
 /** The parameter changes a plug-in reports from one process call: the last point of each. */
 class ReportedChanges : public Vst::IParameterChanges
@@ -153,18 +145,12 @@ struct Instance
         component->terminate();
     }
 
-    std::string state()
-    {
-        MemoryStream stream;
-        EXPECT_EQ (component->getState (&stream), kResultOk);
-        return { stream.getData(), static_cast<size_t> (stream.getSize()) };
-    }
+    std::string state() { return stateOf (*component); }
 
     /** What a host does with a project's bytes: the component first, then the controller. */
     void load (const std::string& bytes)
     {
-        MemoryStream forComponent (const_cast<char*> (bytes.data()), static_cast<TSize> (bytes.size()));
-        EXPECT_EQ (component->setState (&forComponent), kResultOk);
+        EXPECT_EQ (loadState (*component, bytes), kResultOk);
         MemoryStream forController (const_cast<char*> (bytes.data()), static_cast<TSize> (bytes.size()));
         EXPECT_EQ (controller->setComponentState (&forController), kResultOk);
     }
@@ -172,7 +158,7 @@ struct Instance
     /** The user's own settings, sent as a host sends knob moves to the controller. */
     void turnKnobs()
     {
-        for (const auto& [id, value] : { std::pair { "freq", 0.24 }, { "harmonics", 5.0 / 7.0 }, { "depth", 0.6 }, { "q", 0.7 } })
+        for (const auto& [id, value] : { std::pair { Params::ids::freq, 0.24 }, { Params::ids::harmonics, 5.0 / 7.0 }, { Params::ids::depth, 0.6 }, { Params::ids::q, 0.7 } })
             EXPECT_EQ (controller->setParamNormalized (parameterId (id), value), kResultOk);
     }
 

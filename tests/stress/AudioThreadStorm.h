@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HumAndNoise.h"
+#include "tests/support/HumAndNoise.h"
 
 #include <atomic>
 #include <cstdint>

@@ -7,9 +7,10 @@
 //
 //     ZelMulvoLongRun [--minutes N] [--silence-minutes N] [--seed N]
 
-#include "HumAndNoise.h"
+#include "plugin/ParameterIds.h"
 #include "plugin/PluginProcessor.h"
-#include "tests/MulvoProcessorTestPeer.h"
+#include "tests/support/HumAndNoise.h"
+#include "tests/support/MulvoProcessorTestPeer.h"
 
 #include <array>
 #include <chrono>
@@ -60,12 +61,12 @@ class Automation
 {
 public:
     explicit Automation (MulvoProcessor& p)
-        : freq (p.apvts.getParameter ("freq")),
-          depth (p.apvts.getParameter ("depth")),
-          width (p.apvts.getParameter ("q"))
+        : freq (p.apvts.getParameter (Params::ids::freq)),
+          depth (p.apvts.getParameter (Params::ids::depth)),
+          width (p.apvts.getParameter (Params::ids::q))
     {
-        p.apvts.getParameter ("harmonics")->setValueNotifyingHost (1.0f);
-        p.apvts.getParameter ("bypass")->setValueNotifyingHost (0.0f);
+        p.apvts.getParameter (Params::ids::harmonics)->setValueNotifyingHost (1.0f);
+        p.apvts.getParameter (Params::ids::bypass)->setValueNotifyingHost (0.0f);
     }
 
     void moveTo (double seconds)

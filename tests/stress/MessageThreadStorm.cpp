@@ -1,7 +1,9 @@
 #include "MessageThreadStorm.h"
 
 #include "ForgedStates.h"
+#include "plugin/ParameterIds.h"
 #include "plugin/PluginProcessor.h"
+#include "tests/support/ProcessorState.h"
 
 #include <array>
 #include <functional>
@@ -84,7 +86,7 @@ void MessageThreadStorm::saveState()
 void MessageThreadStorm::loadSavedState()
 {
     const auto& state = savedStates[random() % savedStates.size()];
-    processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    ProcessorState::load (processor, state);
     count ("load saved state");
 }
 
@@ -92,14 +94,14 @@ void MessageThreadStorm::loadCutShortState()
 {
     const auto& state = savedStates[random() % savedStates.size()];
     const auto cut = ForgedStates::cutShort (state, random() % state.getSize());
-    processor.setStateInformation (cut.getData(), static_cast<int> (cut.getSize()));
+    ProcessorState::load (processor, cut);
     count ("load cut-short state");
 }
 
 void MessageThreadStorm::loadDamagedState()
 {
     const auto damaged = ForgedStates::withDamagedBytes (savedStates[random() % savedStates.size()], random);
-    processor.setStateInformation (damaged.getData(), static_cast<int> (damaged.getSize()));
+    ProcessorState::load (processor, damaged);
     count ("load damaged state");
 }
 
@@ -107,7 +109,7 @@ void MessageThreadStorm::loadForgedState()
 {
     const auto& forgeries = ForgedStates::all();
     const auto& forgery = forgeries[random() % forgeries.size()];
-    processor.setStateInformation (forgery.blob.getData(), static_cast<int> (forgery.blob.getSize()));
+    ProcessorState::load (processor, forgery.blob);
     count ("load forged state");
 }
 
@@ -128,7 +130,7 @@ void MessageThreadStorm::moveEveryParameter()
 
 void MessageThreadStorm::switchBypass()
 {
-    auto* bypass = processor.apvts.getParameter ("bypass");
+    auto* bypass = processor.apvts.getParameter (Params::ids::bypass);
     bypass->beginChangeGesture();
     bypass->setValueNotifyingHost (bypass->getValue() < 0.5f ? 1.0f : 0.0f);
     bypass->endChangeGesture();

@@ -4,6 +4,7 @@
 #include "StressSettings.h"
 #include "plugin/PluginProcessor.h"
 #include "tests/support/MessageLoop.h"
+#include "tests/support/ProcessorState.h"
 #include "tests/support/WrapperOwnedEditor.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 
 namespace
 {
+using namespace ProcessorState;
 using Clock = std::chrono::steady_clock;
 
 // Far longer than any block takes, even under ThreadSanitizer on a busy machine: a thread that
@@ -21,22 +23,6 @@ constexpr auto stallLimit = std::chrono::seconds (20);
 
 // A host's message thread that one plug-in call blocks for this long has hung its user interface.
 constexpr auto messageThreadLimit = std::chrono::seconds (5);
-
-struct ParameterValues
-{
-    std::vector<float> plain;
-
-    static ParameterValues of (MulvoProcessor& processor)
-    {
-        ParameterValues values;
-
-        for (auto* parameter : processor.getParameters())
-            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
-                values.plain.push_back (processor.apvts.getRawParameterValue (ranged->getParameterID())->load());
-
-        return values;
-    }
-};
 
 /** Watches a counter that a thread bumps as it works; says when it stopped moving. */
 class ProgressWatch
@@ -60,11 +46,6 @@ private:
     Clock::time_point lastMove = Clock::now();
 };
 
-void loadState (MulvoProcessor& processor, const juce::MemoryBlock& state)
-{
-    processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
-}
-
 void expectEveryParameterFiniteAndInRange (MulvoProcessor& processor)
 {
     for (auto* parameter : processor.getParameters())
@@ -72,7 +53,7 @@ void expectEveryParameterFiniteAndInRange (MulvoProcessor& processor)
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
         ASSERT_NE (ranged, nullptr);
         const auto& range = ranged->getNormalisableRange();
-        const auto plain = processor.apvts.getRawParameterValue (ranged->getParameterID())->load();
+        const auto plain = valueOf (processor, ranged->getParameterID());
 
         EXPECT_TRUE (std::isfinite (plain)) << ranged->getParameterID();
         EXPECT_GE (plain, range.start) << ranged->getParameterID();
@@ -135,21 +116,18 @@ TEST (ProcessorStorm, AudioMessageAndMeterThreadsAtOnce)
 
     // After the storm, whatever state it left must survive a save and a load, in this instance
     // (after every parameter has moved away) and in a fresh one.
-    juce::MemoryBlock saved;
-    processor.getStateInformation (saved);
-    const auto before = ParameterValues::of (processor);
+    const auto saved = save (processor);
+    const auto before = valuesOf (processor);
 
     for (auto* parameter : processor.getParameters())
         parameter->setValueNotifyingHost (parameter->getValue() < 0.5f ? 1.0f : 0.0f);
 
-    loadState (processor, saved);
-    EXPECT_EQ (ParameterValues::of (processor).plain, before.plain);
+    load (processor, saved);
+    EXPECT_EQ (valuesOf (processor), before);
 
     MulvoProcessor fresh;
-    loadState (fresh, saved);
-    EXPECT_EQ (ParameterValues::of (fresh).plain, before.plain);
+    load (fresh, saved);
+    EXPECT_EQ (valuesOf (fresh), before);
 
-    juce::MemoryBlock savedAgain;
-    fresh.getStateInformation (savedAgain);
-    EXPECT_EQ (savedAgain, saved) << "a loaded state does not save back the same bytes";
+    EXPECT_EQ (save (fresh), saved) << "a loaded state does not save back the same bytes";
 }

@@ -1,4 +1,4 @@
-#include "support/WavFixture.h"
+#include "tests/support/WavFixture.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -47,24 +47,6 @@ void WavFixture::write (const juce::File& file, const juce::AudioBuffer<float>& 
 
     const auto size = out.getDataSize() - static_cast<size_t> (bytesCutOff);
     file.replaceWithData (out.getData(), size);
-}
-
-juce::AudioBuffer<float> makeHum (double sampleRate, int numChannels, double seconds)
-{
-    const auto n = static_cast<int> (seconds * sampleRate);
-    juce::AudioBuffer<float> buffer (numChannels, n);
-    const auto twoPi = juce::MathConstants<double>::twoPi;
-
-    for (int ch = 0; ch < numChannels; ++ch)
-        for (int i = 0; i < n; ++i)
-        {
-            const auto t = i / sampleRate;
-            buffer.setSample (ch, i, static_cast<float> (0.1 * std::sin (twoPi * 50.0 * t + ch)
-                                                         + 0.03 * std::sin (twoPi * 100.0 * t)
-                                                         + 0.03 * std::sin (twoPi * 1000.0 * t)));
-        }
-
-    return buffer;
 }
 
 juce::AudioBuffer<float> readWav (const juce::File& file, double* sampleRate, int* bitsPerSample, bool* isFloat)

@@ -15,9 +15,6 @@ struct WavFixture
     void write (const juce::File&, const juce::AudioBuffer<float>&) const;
 };
 
-/** A 50 Hz hum with its second harmonic and a 1 kHz tone, on every channel. */
-juce::AudioBuffer<float> makeHum (double sampleRate, int numChannels, double seconds);
-
 /** Reads a whole WAV file with JUCE's reader (used on files the tool wrote). */
 juce::AudioBuffer<float> readWav (const juce::File&, double* sampleRate = nullptr, int* bitsPerSample = nullptr,
                                   bool* isFloat = nullptr);

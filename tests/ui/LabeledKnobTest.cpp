@@ -1,3 +1,4 @@
+#include "plugin/ParameterIds.h"
 #include "plugin/PluginProcessor.h"
 #include "ui/LabeledKnob.h"
 #include "ui/Theme.h"
@@ -14,7 +15,7 @@ juce::Label& captionOf (zel::ui::LabeledKnob& k) { return *dynamic_cast<juce::La
 TEST (LabeledKnob, CaptionOnTopKnobBelowBoundToTheParameter)
 {
     MulvoProcessor processor;
-    zel::ui::LabeledKnob knob (processor.apvts, "freq", "FREQ");
+    zel::ui::LabeledKnob knob (processor.apvts, Params::ids::freq, "FREQ");
     knob.setBounds (0, 0, 124, 286);
 
     auto& slider = knobOf (knob);
@@ -34,9 +35,9 @@ TEST (LabeledKnob, CaptionOnTopKnobBelowBoundToTheParameter)
     EXPECT_DOUBLE_EQ (slider.getDoubleClickReturnValue(), 50.0);
 
     slider.setValue (slider.getValueFromText ("60 Hz"), juce::sendNotificationSync);
-    EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue ("freq")->load(), 60.0f);
+    EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue (Params::ids::freq)->load(), 60.0f);
 
-    auto* freq = processor.apvts.getParameter ("freq");
+    auto* freq = processor.apvts.getParameter (Params::ids::freq);
     freq->setValueNotifyingHost (freq->convertTo0to1 (55.0f));
     EXPECT_DOUBLE_EQ (slider.getValue(), 55.0);
 }
@@ -44,7 +45,7 @@ TEST (LabeledKnob, CaptionOnTopKnobBelowBoundToTheParameter)
 TEST (LabeledKnob, ShorterThanTheCaptionStripGivesTheKnobNoHeight)
 {
     MulvoProcessor processor;
-    zel::ui::LabeledKnob knob (processor.apvts, "depth", "DEPTH");
+    zel::ui::LabeledKnob knob (processor.apvts, Params::ids::depth, "DEPTH");
     knob.setBounds (0, 0, 80, 10);
 
     EXPECT_EQ (captionOf (knob).getBounds(), juce::Rectangle<int> (0, 0, 80, 10));
@@ -75,7 +76,7 @@ TEST (LabeledKnob, CaptionKeepsItsFaceAndColourAcrossLookAndFeelChanges)
     plain.setColour (juce::Slider::textBoxTextColourId, juce::Colours::hotpink);
 
     juce::Component window;
-    auto knob = std::make_unique<zel::ui::LabeledKnob> (processor.apvts, "q", "WIDTH");
+    auto knob = std::make_unique<zel::ui::LabeledKnob> (processor.apvts, Params::ids::q, "WIDTH");
     window.addAndMakeVisible (*knob);
 
     const auto expectedFont = zel::ui::monoFont (12.0f, true);

@@ -1,7 +1,8 @@
-#include "VirtualXServer.h"
-#include "host/HostedPlugin.h"
-#include "support/MessageLoop.h"
-#include "support/WrapperOwnedEditor.h"
+#include "plugin/ParameterIds.h"
+#include "tests/support/HostedPlugin.h"
+#include "tests/support/MessageLoop.h"
+#include "tests/support/VirtualXServer.h"
+#include "tests/support/WrapperOwnedEditor.h"
 
 #include <gtest/gtest.h>
 
@@ -118,7 +119,7 @@ TEST (EditorWindow, ShowsTheDesignedWindowAndARealClickOnBypassReachesTheHost)
     juce::AudioProcessorParameter* bypass = nullptr;
 
     for (auto* p : plugin->getParameters())
-        if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (p); hosted != nullptr && hosted->getParameterID() == vst3IdFor ("bypass"))
+        if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (p); hosted != nullptr && hosted->getParameterID() == vst3IdFor (Params::ids::bypass))
             bypass = p;
 
     ASSERT_NE (bypass, nullptr);

@@ -2,13 +2,12 @@
 
 #include "ToolError.h"
 
+#include "plugin/ParameterIds.h"
+
 namespace HostedParameters
 {
 namespace
 {
-    // ZEL MULVO's own string IDs, in the order it declares them: VST3 carries only their hashes.
-    const char* const knownStringIds[] = { "freq", "harmonics", "depth", "q", "bypass" };
-
     bool isWholeNumberText (const juce::String& text)
     {
         const auto digits = text.trimCharactersAtStart ("-");
@@ -41,7 +40,7 @@ juce::String displayIdOf (const juce::AudioProcessorParameter& parameter)
 {
     if (auto* hosted = dynamic_cast<const juce::HostedAudioProcessorParameter*> (&parameter))
     {
-        for (auto* id : knownStringIds)
+        for (auto* id : Params::ids::all)
             if (vst3IdFor (id) == hosted->getParameterID())
                 return id;
 

@@ -11,6 +11,8 @@
 #include "ToolError.h"
 #include "WavOutput.h"
 
+#include "plugin/ParameterIds.h"
+
 namespace
 {
 // How long an impulse is followed to see the filters settle; far longer than any setting needs.
@@ -28,8 +30,8 @@ int impulseLength (double sampleRate)
 /** The fundamental and the number of harmonics the plug-in is cutting, read from its texts. */
 std::vector<double> harmonicsOf (juce::AudioPluginInstance& plugin, double sampleRate, double& fundamental)
 {
-    auto* freq = HostedParameters::find (plugin, "freq");
-    auto* harmonics = HostedParameters::find (plugin, "harmonics");
+    auto* freq = HostedParameters::find (plugin, Params::ids::freq);
+    auto* harmonics = HostedParameters::find (plugin, Params::ids::harmonics);
 
     if (freq == nullptr || harmonics == nullptr)
         return {};

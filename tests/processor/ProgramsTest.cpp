@@ -1,29 +1,15 @@
 // The factory table and the five program operations, as the wrapper and the editor use them.
+#include "plugin/ParameterIds.h"
 #include "plugin/PluginProcessor.h"
 #include "plugin/Presets.h"
+#include "tests/support/ProcessorState.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
-
 namespace
 {
-const char* const parameterIds[] = { "freq", "harmonics", "depth", "q", "bypass" };
-
-/** freq, harmonics, depth, q, bypass */
-using Values = std::array<float, 5>;
-
-Values valuesOf (MulvoProcessor& p)
-{
-    auto get = [&p] (const char* id) { return p.apvts.getRawParameterValue (id)->load(); };
-    return { get ("freq"), get ("harmonics"), get ("depth"), get ("q"), get ("bypass") };
-}
-
-void set (MulvoProcessor& p, const char* id, float plainValue)
-{
-    auto* parameter = p.apvts.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
-}
+using namespace ProcessorState;
+using Values = ParameterValues;
 
 /** Records the processor's parameter-change notifications, as the wrapper receives them. */
 struct ChangeRecorder final : juce::AudioProcessorListener
@@ -66,7 +52,7 @@ TEST (FactoryPresets, FiveRowsOfFourValuesOnTheParameterGrids)
         ASSERT_EQ (values.size(), 4u);
         for (size_t k = 0; k < 4; ++k)
         {
-            EXPECT_EQ (values[k].first, parameterIds[k]);
+            EXPECT_EQ (values[k].first, Params::ids::all[k]);
             EXPECT_EQ (values[k].second, expected[i].values[k]);
 
             // On the grid: the parameter takes exactly the table's value.
@@ -113,7 +99,7 @@ TEST (Programs, OutOfRangeIndicesChangeNothing)
 {
     MulvoProcessor processor;
     processor.setCurrentProgram (3);
-    set (processor, "freq", 55.0f);
+    setPlain (processor, Params::ids::freq, 55.0f);
     const auto before = valuesOf (processor);
 
     ChangeRecorder recorder;
@@ -134,7 +120,7 @@ TEST (Programs, OutOfRangeIndicesChangeNothing)
 TEST (Programs, BypassIsNeverTouched)
 {
     MulvoProcessor processor;
-    set (processor, "bypass", 1.0f);
+    setPlain (processor, Params::ids::bypass, 1.0f);
 
     for (int i = 0; i < processor.getNumPrograms(); ++i)
     {
@@ -149,8 +135,8 @@ TEST (Programs, ReselectingTheCurrentProgramReappliesItsRow)
     processor.setCurrentProgram (3);
 
     // Edits after a selection leave the selection as it was.
-    set (processor, "freq", 55.0f);
-    set (processor, "q", 30.0f);
+    setPlain (processor, Params::ids::freq, 55.0f);
+    setPlain (processor, Params::ids::q, 30.0f);
     EXPECT_EQ (processor.getCurrentProgram(), 3);
 
     processor.setCurrentProgram (3);

@@ -1,7 +1,9 @@
 // The saved-state reader against the framework's own: the same tree for every blob the framework
 // reads within bounds, and bounded results for blobs whose counts lie.
-#include "plugin/StateBlob.h"
+#include "plugin/state/StateBlob.h"
 #include "tests/support/ExpectedAssertions.h"
+#include "tests/support/JuceTreeBytes.h"
+#include "tests/support/ValueTreeBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -95,14 +97,6 @@ std::optional<juce::ValueTree> frameworkRead (const Bytes& bytes)
 juce::ValueTree ourRead (const Bytes& bytes)
 {
     return StateBlob::read (bytes.data(), static_cast<int> (bytes.size()));
-}
-
-Bytes bytesOf (const juce::ValueTree& tree)
-{
-    juce::MemoryOutputStream out;
-    tree.writeToStream (out);
-    auto* data = static_cast<const juce::uint8*> (out.getData());
-    return { data, data + out.getDataSize() };
 }
 
 /** True when a type or property name of the tree does not survive the framework's own writer
@@ -230,17 +224,17 @@ public:
 
     Bytes makeBlob()
     {
-        blob.clear();
+        blob = {};
         writeNode (0);
-        return blob;
+        return blob.bytes();
     }
 
 private:
     juce::Random random;
-    Bytes blob;
+    ValueTreeBytes blob;
 
     bool chance (int percent) { return random.nextInt (100) < percent; }
-    void byte (int b) { blob.push_back (static_cast<juce::uint8> (b)); }
+    void byte (int b) { blob.raw ({ static_cast<std::uint8_t> (b) }); }
 
     void count (int n)
     {
@@ -254,21 +248,13 @@ private:
             default: break;
         }
 
-        juce::MemoryOutputStream out;
-        out.writeCompressedInt (n);
-        auto* data = static_cast<const juce::uint8*> (out.getData());
-        blob.insert (blob.end(), data, data + out.getDataSize());
+        blob.count (n);
     }
 
     void text (bool mayBeEmpty)
     {
         static const char* const samples[] = { "PARAM", "id", "value", "freq", "q", "x", "\xc3\xa9", "\xc3", "\xff\xfe", "\xe2\x88" };
-
-        if (! (mayBeEmpty && chance (10)))
-            for (auto* c = samples[random.nextInt (juce::numElementsInArray (samples))]; *c != 0; ++c)
-                byte (*c);
-
-        byte (0);
+        blob.name (mayBeEmpty && chance (10) ? "" : samples[random.nextInt (juce::numElementsInArray (samples))]);
     }
 
     void randomBytes (int n)
@@ -401,29 +387,6 @@ TEST (StateBlobReader, MatchesTheFrameworkOnStreamsItsWriterNeverMakes)
 //==============================================================================
 namespace
 {
-/** A blob written byte by byte, for the forged cases. */
-struct Forge
-{
-    Bytes bytes;
-
-    Forge& text (const char* s)     { while (*s != 0) bytes.push_back (static_cast<juce::uint8> (*s++)); bytes.push_back (0); return *this; }
-    Forge& raw (Bytes b)            { bytes.insert (bytes.end(), b.begin(), b.end()); return *this; }
-    Forge& count (int n)
-    {
-        juce::MemoryOutputStream out;
-        out.writeCompressedInt (n);
-        auto* data = static_cast<const juce::uint8*> (out.getData());
-        bytes.insert (bytes.end(), data, data + out.getDataSize());
-        return *this;
-    }
-    Forge& repeat (int times, const std::function<void (Forge&)>& part)
-    {
-        for (int i = 0; i < times; ++i)
-            part (*this);
-        return *this;
-    }
-};
-
 constexpr int huge = std::numeric_limits<int>::max();
 
 int depthOf (const juce::ValueTree& tree)
@@ -453,7 +416,7 @@ TEST (StateBlobReader, ForgedCountsYieldWhatTheBytesHold)
 {
     {
         SCOPED_TRACE ("a property count far beyond the bytes");
-        const auto tree = ourRead (Forge().text ("ROOT").count (huge).text ("a").count (5).raw ({ 1, 7, 0, 0, 0 }).bytes);
+        const auto tree = ourRead (ValueTreeBytes().name ("ROOT").count (huge).name ("a").count (5).raw ({ 1, 7, 0, 0, 0 }).bytes());
         ASSERT_TRUE (tree.isValid());
         EXPECT_EQ (tree.getNumProperties(), 1);
         EXPECT_EQ (static_cast<int> (tree["a"]), 7);
@@ -461,8 +424,8 @@ TEST (StateBlobReader, ForgedCountsYieldWhatTheBytesHold)
     }
     {
         SCOPED_TRACE ("a child count far beyond the bytes");
-        const auto tree = ourRead (Forge().text ("ROOT").count (0).count (huge)
-                                       .repeat (3, [] (Forge& f) { f.text ("KID").count (0).count (huge); }).bytes);
+        const auto tree = ourRead (ValueTreeBytes().name ("ROOT").count (0).count (huge)
+                                       .repeat (3, [] (ValueTreeBytes& f) { f.name ("KID").count (0).count (huge); }).bytes());
         ASSERT_TRUE (tree.isValid());
         // The first kid claims the next two as its own children, the second the third.
         EXPECT_EQ (tree.getNumChildren(), 1);
@@ -470,19 +433,19 @@ TEST (StateBlobReader, ForgedCountsYieldWhatTheBytesHold)
     }
     {
         SCOPED_TRACE ("binary and string sizes far beyond the bytes");
-        const auto tree = ourRead (Forge().text ("ROOT").count (2)
-                                       .text ("bin").count (huge).raw ({ 8, 0xAA, 0xBB })
-                                       .bytes);
+        const auto tree = ourRead (ValueTreeBytes().name ("ROOT").count (2)
+                                       .name ("bin").count (huge).raw ({ 8, 0xAA, 0xBB })
+                                       .bytes());
         ASSERT_TRUE (tree.isValid());
         ASSERT_NE (tree["bin"].getBinaryData(), nullptr);
         EXPECT_EQ (tree["bin"].getBinaryData()->getSize(), 2u);
 
-        const auto text = ourRead (Forge().text ("ROOT").count (1).text ("s").count (huge).raw ({ 5, 'h', 'i' }).bytes);
+        const auto text = ourRead (ValueTreeBytes().name ("ROOT").count (1).name ("s").count (huge).raw ({ 5, 'h', 'i' }).bytes());
         EXPECT_EQ (text["s"].toString(), "hi");
     }
     {
         SCOPED_TRACE ("an array count far beyond the bytes");
-        const auto blob = Forge().text ("ROOT").count (1).text ("a").count (1).raw ({ 7 }).count (huge).count (5).raw ({ 1, 3, 0, 0, 0 }).bytes;
+        const auto blob = ValueTreeBytes().name ("ROOT").count (1).name ("a").count (1).raw ({ 7 }).count (huge).count (5).raw ({ 1, 3, 0, 0, 0 }).bytes();
         const auto tree = ourRead (blob);
         ASSERT_TRUE (tree["a"].isArray());
         const auto& elements = *tree["a"].getArray();
@@ -493,10 +456,10 @@ TEST (StateBlobReader, ForgedCountsYieldWhatTheBytesHold)
     }
     {
         SCOPED_TRACE ("nested arrays that each claim everything");
-        Forge forge;
-        forge.text ("ROOT").count (1).text ("a");
-        forge.repeat (StateBlob::maxNestingDepth - 2, [] (Forge& f) { f.count (1).raw ({ 7 }).count (huge); });
-        const auto tree = ourRead (forge.bytes);
+        ValueTreeBytes forge;
+        forge.name ("ROOT").count (1).name ("a");
+        forge.repeat (StateBlob::maxNestingDepth - 2, [] (ValueTreeBytes& f) { f.count (1).raw ({ 7 }).count (huge); });
+        const auto tree = ourRead (forge.bytes());
 
         int total = 0;
         std::function<void (const juce::var&)> countElements = [&] (const juce::var& v)
@@ -509,11 +472,11 @@ TEST (StateBlobReader, ForgedCountsYieldWhatTheBytesHold)
                 }
         };
         countElements (tree["a"]);
-        EXPECT_LE (total, 2 * static_cast<int> (forge.bytes.size()));
+        EXPECT_LE (total, 2 * static_cast<int> (forge.size()));
     }
     {
         SCOPED_TRACE ("the most negative count");
-        const auto tree = ourRead (Forge().text ("ROOT").raw ({ 0x84, 0, 0, 0, 0x80 }).text ("a").count (0).count (0).bytes);
+        const auto tree = ourRead (ValueTreeBytes().name ("ROOT").raw ({ 0x84, 0, 0, 0, 0x80 }).name ("a").count (0).count (0).bytes());
         ASSERT_TRUE (tree.isValid());
         EXPECT_EQ (tree.getNumProperties(), 0);
         EXPECT_EQ (tree.getNumChildren(), 0);
@@ -524,10 +487,10 @@ TEST (StateBlobReader, NestingBeyondTheLimitIsRefusedNotRecursedInto)
 {
     auto nestedNodes = [] (int levels)
     {
-        Forge forge;
-        forge.repeat (levels - 1, [] (Forge& f) { f.text ("N").count (0).count (1); });
-        forge.text ("N").count (0).count (0);
-        return forge.bytes;
+        ValueTreeBytes forge;
+        forge.repeat (levels - 1, [] (ValueTreeBytes& f) { f.name ("N").count (0).count (1); });
+        forge.name ("N").count (0).count (0);
+        return forge.bytes();
     };
 
     EXPECT_EQ (depthOf (ourRead (nestedNodes (StateBlob::maxNestingDepth))), StateBlob::maxNestingDepth);
@@ -536,11 +499,11 @@ TEST (StateBlobReader, NestingBeyondTheLimitIsRefusedNotRecursedInto)
 
     auto nestedArrays = [] (int levels)
     {
-        Forge forge;
-        forge.text ("ROOT").count (1).text ("a");
-        forge.repeat (levels, [] (Forge& f) { f.count (1).raw ({ 7 }).count (1); });
+        ValueTreeBytes forge;
+        forge.name ("ROOT").count (1).name ("a");
+        forge.repeat (levels, [] (ValueTreeBytes& f) { f.count (1).raw ({ 7 }).count (1); });
         forge.count (0);
-        return forge.bytes;
+        return forge.bytes();
     };
 
     // The root is one level, so its property may hold arrays nested one level less.
@@ -553,14 +516,14 @@ TEST (StateBlobReader, MoreDistinctNamesThanAnyStateHoldsAreRefused)
 {
     auto withNames = [] (int numProperties, int repeats)
     {
-        Forge forge;
-        forge.text ("ROOT").count (numProperties * repeats);
+        ValueTreeBytes forge;
+        forge.name ("ROOT").count (numProperties * repeats);
 
         for (int r = 0; r < repeats; ++r)
             for (int i = 0; i < numProperties; ++i)
-                forge.text (("n" + std::to_string (i)).c_str()).count (0);
+                forge.name (("n" + std::to_string (i)).c_str()).count (0);
 
-        return forge.count (0).bytes;
+        return forge.count (0).bytes();
     };
 
     // The root's type is one of the names.
@@ -574,17 +537,17 @@ TEST (StateBlobReader, ARepeatedNameWithEmptyBinariesTakesTheLaterValueInPlace)
 {
     // The framework compares each value with the one it replaces, with memcmp on null pointers
     // for two empty binaries (the sanitizer build aborts on it), also inside arrays.
-    auto emptyBinary = [] (Forge& f) { f.count (1).raw ({ 8 }); };
-    auto arrayOfEmptyBinary = [&] (Forge& f) { f.count (1).raw ({ 7 }).count (1); emptyBinary (f); };
+    auto emptyBinary = [] (ValueTreeBytes& f) { f.count (1).raw ({ 8 }); };
+    auto arrayOfEmptyBinary = [&] (ValueTreeBytes& f) { f.count (1).raw ({ 7 }).count (1); emptyBinary (f); };
 
-    Forge forge;
-    forge.text ("ROOT").count (5);
-    forge.text ("a"); emptyBinary (forge);
-    forge.text ("b").count (5).raw ({ 1, 2, 0, 0, 0 });
-    forge.text ("a"); emptyBinary (forge);
-    forge.text ("a"); arrayOfEmptyBinary (forge);
-    forge.text ("a"); arrayOfEmptyBinary (forge);
-    const auto tree = ourRead (forge.count (0).bytes);
+    ValueTreeBytes forge;
+    forge.name ("ROOT").count (5);
+    forge.name ("a"); emptyBinary (forge);
+    forge.name ("b").count (5).raw ({ 1, 2, 0, 0, 0 });
+    forge.name ("a"); emptyBinary (forge);
+    forge.name ("a"); arrayOfEmptyBinary (forge);
+    forge.name ("a"); arrayOfEmptyBinary (forge);
+    const auto tree = ourRead (forge.count (0).bytes());
 
     ASSERT_EQ (tree.getNumProperties(), 2);
     EXPECT_EQ (tree.getPropertyName (0).toString(), "a");
@@ -596,10 +559,10 @@ TEST (StateBlobReader, ARepeatedNameWithEmptyBinariesTakesTheLaterValueInPlace)
 TEST (StateBlobReader, NamesThatAreNotUtf8AreDecodedSoTheySurviveTheNextSave)
 {
     // A lone lead byte (its character reads as the end of the text) and an overlong "A".
-    const auto tree = ourRead (Forge().text ("ROOT").count (2)
-                                   .text ("8\xc0").count (5).raw ({ 1, 7, 0, 0, 0 })
-                                   .text ("x").count (5).raw ({ 1, 8, 0, 0, 0 })
-                                   .count (1).text ("\xc1\x81").count (0).count (0).bytes);
+    const auto tree = ourRead (ValueTreeBytes().name ("ROOT").count (2)
+                                   .name ("8\xc0").count (5).raw ({ 1, 7, 0, 0, 0 })
+                                   .name ("x").count (5).raw ({ 1, 8, 0, 0, 0 })
+                                   .count (1).name ("\xc1\x81").count (0).count (0).bytes());
     ASSERT_TRUE (tree.isValid());
     EXPECT_EQ (static_cast<int> (tree["8"]), 7);
     EXPECT_EQ (static_cast<int> (tree["x"]), 8);

@@ -1,4 +1,5 @@
 #include "ProcessorAudio.h"
+#include "plugin/ParameterIds.h"
 
 #include <gtest/gtest.h>
 
@@ -211,11 +212,11 @@ TEST (RealtimeSafety, ProcessBlockAllocatesNothing)
             if (block.flaggedClear)
                 buffer.clear();
 
-            ProcessorAudio::setRaw (processor, "freq", block.freq);
-            ProcessorAudio::setRaw (processor, "harmonics", block.harmonics);
-            ProcessorAudio::setRaw (processor, "depth", block.depth);
-            ProcessorAudio::setRaw (processor, "q", block.q);
-            ProcessorAudio::setRaw (processor, "bypass", block.bypass);
+            ProcessorAudio::setRaw (processor, Params::ids::freq, block.freq);
+            ProcessorAudio::setRaw (processor, Params::ids::harmonics, block.harmonics);
+            ProcessorAudio::setRaw (processor, Params::ids::depth, block.depth);
+            ProcessorAudio::setRaw (processor, Params::ids::q, block.q);
+            ProcessorAudio::setRaw (processor, Params::ids::bypass, block.bypass);
 
             CountAllocationsHere counting;
             processor.processBlock (buffer, midi);

@@ -1,5 +1,9 @@
 // What getStateInformation writes and what setStateInformation makes of every kind of blob.
+#include "plugin/ParameterIds.h"
 #include "plugin/PluginProcessor.h"
+#include "tests/support/DocumentedBlob.h"
+#include "tests/support/JuceTreeBytes.h"
+#include "tests/support/ProcessorState.h"
 
 #include <gtest/gtest.h>
 
@@ -10,86 +14,10 @@
 
 namespace
 {
-using Bytes = std::vector<juce::uint8>;
-
-struct Values
-{
-    double freq, harmonics, depth, q, bypass;
-};
+using namespace ProcessorState;
+using Values = ParameterValues;
 
 const Values defaults { 50.0, 4.0, 24.0, 20.0, 0.0 };
-
-/** The saved form, written out by hand from its documented layout: the root "PARAMETERS" with
-    one "PARAM" child per parameter, in code-point order of the IDs. */
-Bytes documentedBlob (const Values& v)
-{
-    Bytes out;
-    auto text = [&out] (const std::string& s) { for (auto c : s) out.push_back (static_cast<juce::uint8> (c)); out.push_back (0); };
-    auto bytes = [&out] (std::initializer_list<int> b) { for (auto x : b) out.push_back (static_cast<juce::uint8> (x)); };
-
-    text ("PARAMETERS");
-    bytes ({ 0 });        // no properties
-    bytes ({ 1, 5 });     // five children
-
-    const std::pair<std::string, double> children[] = {
-        { "bypass", v.bypass }, { "depth", v.depth }, { "freq", v.freq }, { "harmonics", v.harmonics }, { "q", v.q }
-    };
-
-    for (const auto& [id, value] : children)
-    {
-        text ("PARAM");
-        bytes ({ 1, 2 });                                           // two properties
-        text ("id");
-        bytes ({ 1, static_cast<int> (id.size()) + 2, 5 });         // string: length + 2, marker 5
-        text (id);
-        text ("value");
-        bytes ({ 1, 9, 4 });                                        // double: 9 bytes, marker 4
-
-        std::uint64_t bits;
-        std::memcpy (&bits, &value, sizeof (bits));
-
-        for (int i = 0; i < 8; ++i)
-            out.push_back (static_cast<juce::uint8> (bits >> (8 * i)));
-
-        bytes ({ 0 });                                              // no children
-    }
-
-    return out;
-}
-
-Bytes save (MulvoProcessor& p)
-{
-    juce::MemoryBlock block;
-    p.getStateInformation (block);
-    auto* data = static_cast<const juce::uint8*> (block.getData());
-    return { data, data + block.getSize() };
-}
-
-void load (MulvoProcessor& p, const Bytes& blob)
-{
-    p.setStateInformation (blob.data(), static_cast<int> (blob.size()));
-}
-
-Values valuesOf (MulvoProcessor& p)
-{
-    auto get = [&p] (const char* id) { return static_cast<double> (p.apvts.getRawParameterValue (id)->load()); };
-    return { get ("freq"), get ("harmonics"), get ("depth"), get ("q"), get ("bypass") };
-}
-
-void set (MulvoProcessor& p, const Values& v)
-{
-    auto setOne = [&p] (const char* id, double value)
-    {
-        auto* parameter = p.apvts.getParameter (id);
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (static_cast<float> (value)));
-    };
-
-    setOne ("freq", v.freq);
-    setOne ("harmonics", v.harmonics);
-    setOne ("depth", v.depth);
-    setOne ("q", v.q);
-    setOne ("bypass", v.bypass);
-}
 
 void expectValues (MulvoProcessor& p, const Values& expected)
 {
@@ -99,19 +27,6 @@ void expectValues (MulvoProcessor& p, const Values& expected)
     EXPECT_NEAR (actual.depth, expected.depth, 1e-4);
     EXPECT_NEAR (actual.q, expected.q, 1e-4);
     EXPECT_NEAR (actual.bypass, expected.bypass, 1e-4);
-}
-
-Bytes bytesOf (const juce::ValueTree& tree)
-{
-    juce::MemoryOutputStream out;
-    tree.writeToStream (out);
-    auto* data = static_cast<const juce::uint8*> (out.getData());
-    return { data, data + out.getDataSize() };
-}
-
-juce::ValueTree treeOf (const Bytes& blob)
-{
-    return juce::ValueTree::readFromData (blob.data(), blob.size());
 }
 
 /** Where the given text first starts inside the blob. */
@@ -152,12 +67,12 @@ TEST (StatePersistence, SavingReplacesWhatTheBlockHeld)
 TEST (StatePersistence, LoadBringsBackAllFiveAndTheProgramTheStateWasSavedOn)
 {
     MulvoProcessor processor;
-    set (processor, saved);
+    setValues (processor, saved);
     const auto blob = save (processor);
     EXPECT_EQ (blob, documentedBlob (valuesOf (processor)));
 
     processor.setCurrentProgram (3);
-    set (processor, before);
+    setValues (processor, before);
     load (processor, blob);
 
     expectValues (processor, saved);
@@ -171,7 +86,7 @@ TEST (StatePersistence, AProgramOtherThanTheFirstTravelsWithTheState)
 
     MulvoProcessor source;
     source.setCurrentProgram (4);
-    set (source, edited);    // knobs turned after choosing the program leave the selection alone
+    setValues (source, edited);    // knobs turned after choosing the program leave the selection alone
     const auto blob = save (source);
 
     auto expectedTree = treeOf (documentedBlob (valuesOf (source)));
@@ -213,7 +128,7 @@ TEST (StatePersistence, ARecordedProgramThatNamesNoProgramLoadsAsTheFirst)
 
         MulvoProcessor processor;
         processor.setCurrentProgram (3);
-        set (processor, before);
+        setValues (processor, before);
         load (processor, bytesOf (tree));
 
         expectValues (processor, saved);
@@ -265,25 +180,25 @@ TEST (StatePersistence, EveryKindOfBlobEndsInItsDocumentedOutcome)
           cutAt (full, freqValue - 7), { 50.0, before.harmonics, saved.depth, before.q, saved.bypass } },
         { "a foreign root type", withRoot ("SomeoneElsesState", full), saved },
         { "freq without \"value\"",
-          editChild (full, "freq", [] (auto& c) { c.removeProperty ("value", nullptr); }), { 50.0, saved.harmonics, saved.depth, saved.q, saved.bypass } },
+          editChild (full, Params::ids::freq, [] (auto& c) { c.removeProperty ("value", nullptr); }), { 50.0, saved.harmonics, saved.depth, saved.q, saved.bypass } },
         { "no q child",
-          editChild (full, "q", [] (auto& c) { c.getParent().removeChild (c, nullptr); }), { saved.freq, saved.harmonics, saved.depth, before.q, saved.bypass } },
+          editChild (full, Params::ids::q, [] (auto& c) { c.getParent().removeChild (c, nullptr); }), { saved.freq, saved.harmonics, saved.depth, before.q, saved.bypass } },
         { "freq 100, above its range",
-          editChild (full, "freq", [] (auto& c) { c.setProperty ("value", 100.0, nullptr); }), { 65.0, saved.harmonics, saved.depth, saved.q, saved.bypass } },
+          editChild (full, Params::ids::freq, [] (auto& c) { c.setProperty ("value", 100.0, nullptr); }), { 65.0, saved.harmonics, saved.depth, saved.q, saved.bypass } },
         { "depth -7, below its range",
-          editChild (full, "depth", [] (auto& c) { c.setProperty ("value", -7.0, nullptr); }), { saved.freq, saved.harmonics, 3.0, saved.q, saved.bypass } },
+          editChild (full, Params::ids::depth, [] (auto& c) { c.setProperty ("value", -7.0, nullptr); }), { saved.freq, saved.harmonics, 3.0, saved.q, saved.bypass } },
         { "freq between two steps",
-          editChild (full, "freq", [] (auto& c) { c.setProperty ("value", 55.54, nullptr); }), { 55.5, saved.harmonics, saved.depth, saved.q, saved.bypass } },
+          editChild (full, Params::ids::freq, [] (auto& c) { c.setProperty ("value", 55.54, nullptr); }), { 55.5, saved.harmonics, saved.depth, saved.q, saved.bypass } },
         { "values held as text and as whole numbers",
-          editChild (editChild (full, "freq", [] (auto& c) { c.setProperty ("value", "61.5", nullptr); }),
-                     "harmonics", [] (auto& c) { c.setProperty ("value", 7, nullptr); }),
+          editChild (editChild (full, Params::ids::freq, [] (auto& c) { c.setProperty ("value", "61.5", nullptr); }),
+                     Params::ids::harmonics, [] (auto& c) { c.setProperty ("value", 7, nullptr); }),
           { 61.5, 7.0, saved.depth, saved.q, saved.bypass } },
         { "freq not a number: taken as missing",
-          editChild (full, "freq", [] (auto& c) { c.setProperty ("value", std::nan (""), nullptr); }), { 50.0, saved.harmonics, saved.depth, saved.q, saved.bypass } },
+          editChild (full, Params::ids::freq, [] (auto& c) { c.setProperty ("value", std::nan (""), nullptr); }), { 50.0, saved.harmonics, saved.depth, saved.q, saved.bypass } },
         { "q as the text \"nan\": taken as missing",
-          editChild (full, "q", [] (auto& c) { c.setProperty ("value", "nan", nullptr); }), { saved.freq, saved.harmonics, saved.depth, 20.0, saved.bypass } },
+          editChild (full, Params::ids::q, [] (auto& c) { c.setProperty ("value", "nan", nullptr); }), { saved.freq, saved.harmonics, saved.depth, 20.0, saved.bypass } },
         { "the bypass child's id is a NaN double: it names nothing",
-          editChild (full, "bypass", [] (auto& c) { c.setProperty ("id", std::nan (""), nullptr); }), { saved.freq, saved.harmonics, saved.depth, saved.q, before.bypass } },
+          editChild (full, Params::ids::bypass, [] (auto& c) { c.setProperty ("id", std::nan (""), nullptr); }), { saved.freq, saved.harmonics, saved.depth, saved.q, before.bypass } },
         { "the last child claims two billion properties",
           [&] { auto b = full; const auto at = offsetOf (full, std::string ("PARAM\0\x01\x02id\0\x01\x03\x05q", 15)) + 6;
                 b[at] = 4; b[at + 1] = 0xff; b.insert (b.begin() + static_cast<std::ptrdiff_t> (at) + 2, { 0xff, 0xff, 0x7f }); return b; }(), saved },
@@ -295,7 +210,7 @@ TEST (StatePersistence, EveryKindOfBlobEndsInItsDocumentedOutcome)
     {
         SCOPED_TRACE (c.what);
         MulvoProcessor processor;
-        set (processor, before);
+        setValues (processor, before);
         load (processor, c.blob);
         expectValues (processor, c.expected);
     }
@@ -325,10 +240,10 @@ TEST (StatePersistence, WhatTheLoadedTreeHeldBeyondTheParametersIsSavedAgain)
 TEST (StatePersistence, AParameterTheBlobLacksKeepsItsValueThroughTheNextSave)
 {
     auto tree = treeOf (documentedBlob (saved));
-    tree.removeChild (tree.getChildWithProperty ("id", "q"), nullptr);
+    tree.removeChild (tree.getChildWithProperty ("id", Params::ids::q), nullptr);
 
     MulvoProcessor processor;
-    set (processor, before);
+    setValues (processor, before);
     load (processor, bytesOf (tree));
     EXPECT_NEAR (valuesOf (processor).q, before.q, 1e-4);
 

@@ -1,5 +1,6 @@
 #include "ProcessorAudio.h"
 #include "plugin/MeasurePeak.h"
+#include "plugin/ParameterIds.h"
 
 #include <gtest/gtest.h>
 
@@ -83,7 +84,7 @@ TEST (LevelTaps, BypassedBlocksGiveEqualPeaks)
 {
     MulvoProcessor processor;
     prepare (processor, 48000.0, 2);
-    setRaw (processor, "bypass", 1.0f);
+    setRaw (processor, Params::ids::bypass, 1.0f);
 
     for (unsigned block = 0; block < 20; ++block)
     {
@@ -115,7 +116,7 @@ TEST (LevelTaps, ZeroSampleBlockSetsBothPeaksToZero)
     {
         MulvoProcessor processor;
         prepare (processor, 48000.0, 2);
-        setRaw (processor, "bypass", bypass);
+        setRaw (processor, Params::ids::bypass, bypass);
 
         auto loud = noise (2, 512, 3);
         processInBlocks (processor, loud, 512);
@@ -136,7 +137,7 @@ TEST (LevelTaps, BlockFlaggedClearHasNoInputButMayRing)
         prepare (processor, 48000.0, 2);
         Channels hum (2, sine (50.0, 48000.0, 4800));
         processInBlocks (processor, hum, 480);
-        setRaw (processor, "bypass", bypass);
+        setRaw (processor, Params::ids::bypass, bypass);
 
         juce::AudioBuffer<float> silence (2, 480);
         silence.clear();

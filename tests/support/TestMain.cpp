@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-// The calling thread becomes the message thread: parameters, attachments, the editor and its
-// timers all expect one.
+// The one main of the JUCE-based test binaries. The calling thread becomes JUCE's message thread:
+// parameters, attachments, hosted plug-ins, the editor and its timers all expect one.
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;

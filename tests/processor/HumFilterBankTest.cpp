@@ -1,6 +1,7 @@
-#include "MulvoProcessorTestPeer.h"
 #include "ProcessorAudio.h"
 #include "ReferenceHumFilter.h"
+#include "plugin/ParameterIds.h"
+#include "tests/support/MulvoProcessorTestPeer.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +55,7 @@ TEST (HumFilterBank, SteadyTonesAtDefaultSettings)
     {
         MulvoProcessor processor;
         prepare (processor, 48000.0, 2);
-        setRaw (processor, "harmonics", tone.harmonics);
+        setRaw (processor, Params::ids::harmonics, tone.harmonics);
 
         for (auto gain : steadyGainDb (processor, tone.frequency, 48000.0, 2))
             EXPECT_NEAR (gain, tone.expectedDb, tone.toleranceDb) << tone.frequency << " Hz with " << tone.harmonics << " harmonics";
@@ -75,7 +76,7 @@ TEST (HumFilterBank, StageCountIsRawHarmonicsRoundedHalfUpAndHeld)
         {
             MulvoProcessor processor;
             prepare (processor, 48000.0, 1);
-            setRaw (processor, "harmonics", c.rawHarmonics);
+            setRaw (processor, Params::ids::harmonics, c.rawHarmonics);
             return steadyGainDb (processor, frequency, 48000.0, 1)[0];
         };
 
@@ -105,8 +106,8 @@ TEST (HumFilterBank, StagesAtOrAboveTheGuardPassTheSignalUnchanged)
         {
             MulvoProcessor processor;
             prepare (processor, c.sampleRate, 2, 64);
-            setRaw (processor, "freq", c.freq);
-            setRaw (processor, "harmonics", harmonics);
+            setRaw (processor, Params::ids::freq, c.freq);
+            setRaw (processor, Params::ids::harmonics, harmonics);
             auto audio = noise (2, 4000, 7);
             processInBlocks (processor, audio, 64);
             return audio;
@@ -138,15 +139,15 @@ TEST (HumFilterBank, BypassPassesAudioAndFreezesTheBank)
     processInBlocks (bypassed, before, 512);
     processInBlocks (control, beforeCopy, 512);
 
-    setRaw (bypassed, "bypass", 1.0f);
-    setRaw (bypassed, "harmonics", 8.0f); // a bypassed block redesigns nothing either
+    setRaw (bypassed, Params::ids::bypass, 1.0f);
+    setRaw (bypassed, Params::ids::harmonics, 8.0f); // a bypassed block redesigns nothing either
     processInBlocks (bypassed, during, 500);
     EXPECT_TRUE (bitIdentical (during[0], duringInput[0]) && bitIdentical (during[1], duringInput[1]));
     EXPECT_EQ (bypassed.meterLevels.outputPeak.load(), bypassed.meterLevels.inputPeak.load());
     EXPECT_EQ (MulvoProcessorTestPeer::activeStages (bypassed), 4);
 
-    setRaw (bypassed, "bypass", 0.0f);
-    setRaw (bypassed, "harmonics", 4.0f);
+    setRaw (bypassed, Params::ids::bypass, 0.0f);
+    setRaw (bypassed, Params::ids::harmonics, 4.0f);
     processInBlocks (bypassed, after, 512);
     processInBlocks (control, afterCopy, 512);
     EXPECT_TRUE (bitIdentical (after[0], afterCopy[0]) && bitIdentical (after[1], afterCopy[1]));
@@ -163,7 +164,7 @@ TEST (HumFilterBank, StagesDroppedByFewerHarmonicsFreezeAndResume)
     const auto runBoth = [&] (float harmonics, unsigned seed)
     {
         settings.harmonics = harmonics;
-        setRaw (processor, "harmonics", harmonics);
+        setRaw (processor, Params::ids::harmonics, harmonics);
         auto audio = noise (2, 2048, seed);
         auto expected = audio;
         processInBlocks (processor, audio, 256);
@@ -198,12 +199,12 @@ TEST (HumFilterBank, ZeroSampleBlockStillDesignsUnlessBypassed)
     juce::AudioBuffer<float> empty (2, 0);
     juce::MidiBuffer midi;
 
-    setRaw (processor, "bypass", 1.0f);
-    setRaw (processor, "harmonics", 6.0f);
+    setRaw (processor, Params::ids::bypass, 1.0f);
+    setRaw (processor, Params::ids::harmonics, 6.0f);
     processor.processBlock (empty, midi);
     EXPECT_EQ (MulvoProcessorTestPeer::activeStages (processor), 4);
 
-    setRaw (processor, "bypass", 0.0f);
+    setRaw (processor, Params::ids::bypass, 0.0f);
     processor.processBlock (empty, midi);
     EXPECT_EQ (MulvoProcessorTestPeer::activeStages (processor), 6);
     EXPECT_LT (MulvoProcessorTestPeer::filters (processor)[5][1].b0, 1.0); // a cut at 300 Hz
@@ -215,8 +216,8 @@ TEST (HumFilterBank, MonoUsesOnlyChannelZeroOfEachStage)
     MulvoProcessor mono, stereo;
     prepare (mono, 48000.0, 1);
     prepare (stereo, 48000.0, 2);
-    setRaw (mono, "harmonics", 8.0f);
-    setRaw (stereo, "harmonics", 8.0f);
+    setRaw (mono, Params::ids::harmonics, 8.0f);
+    setRaw (stereo, Params::ids::harmonics, 8.0f);
 
     auto stereoAudio = noise (2, 5000, 11);
     Channels monoAudio { stereoAudio[0] };

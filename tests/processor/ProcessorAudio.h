@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plugin/PluginProcessor.h"
+#include "tests/support/ProcessorState.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +16,7 @@ namespace ProcessorAudio
 {
 using Channels = std::vector<std::vector<float>>;
 
-/** Writes the parameter's atomic plain value directly, as the audio thread reads it. This is the
-    only way to reach values between the parameter's steps (a harmonics count of 4.5). */
-inline void setRaw (MulvoProcessor& processor, const char* id, float value)
-{
-    processor.apvts.getRawParameterValue (id)->store (value);
-}
+using ProcessorState::setRaw;
 
 /** Lays the buses out for numChannels (1 or 2) in and out, then starts playback. */
 inline void prepare (MulvoProcessor& processor, double sampleRate, int numChannels, int blockSize = 512)

@@ -1,8 +1,9 @@
-#include "MulvoProcessorTestPeer.h"
 #include "ProcessorAudio.h"
 #include "ReferenceHumFilter.h"
+#include "plugin/ParameterIds.h"
 #include "plugin/cascade/KernelChoice.h"
 #include "tests/support/CascadeKernelNames.h"
+#include "tests/support/MulvoProcessorTestPeer.h"
 #include "tests/support/SameBits.h"
 
 #include <gtest/gtest.h>
@@ -93,11 +94,11 @@ private:
 
 void apply (MulvoProcessor& processor, const ReferenceHumFilter::Settings& settings)
 {
-    setRaw (processor, "freq", settings.freq);
-    setRaw (processor, "harmonics", settings.harmonics);
-    setRaw (processor, "depth", settings.depth);
-    setRaw (processor, "q", settings.q);
-    setRaw (processor, "bypass", settings.bypass);
+    setRaw (processor, Params::ids::freq, settings.freq);
+    setRaw (processor, Params::ids::harmonics, settings.harmonics);
+    setRaw (processor, Params::ids::depth, settings.depth);
+    setRaw (processor, Params::ids::q, settings.q);
+    setRaw (processor, Params::ids::bypass, settings.bypass);
 }
 } // namespace
 
