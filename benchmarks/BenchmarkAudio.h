@@ -23,13 +23,14 @@ public:
         HumAndNoise (2024, sampleRate).render (pointers, 2, numFrames);
     }
 
-    /** Copies the next numSamples frames of both channels into destination. */
-    void copyNextBlock (float* const* destination, int numSamples)
+    /** Copies the next numSamples frames of the first numChannels channels (1 or 2) into
+        destination. */
+    void copyNextBlock (float* const* destination, int numSamples, int numChannels = 2)
     {
         if (position + numSamples > numFrames)
             position = 0;
 
-        for (size_t c = 0; c < 2; ++c)
+        for (size_t c = 0; c < static_cast<size_t> (numChannels); ++c)
             std::copy_n (channels[c].data() + position, numSamples, destination[c]);
 
         position += numSamples;

@@ -1,6 +1,7 @@
 #include "BenchmarkAudio.h"
 #include "RatioTable.h"
 #include "ReferenceCascades.h"
+#include "TightestAvx2Loop.h"
 #include "plugin/ParameterIds.h"
 #include "plugin/PluginProcessor.h"
 #include "tests/support/ProcessorState.h"
@@ -9,6 +10,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <unistd.h>
 
 namespace
@@ -23,14 +25,14 @@ const BenchmarkAudio& sharedAudio()
 
 /** Every variant pays the same copy of the next block into its buffer, then filters it. */
 template <typename Filter>
-void runBlocks (benchmark::State& state, int blockSize, Filter&& filter)
+void runBlocks (benchmark::State& state, int numChannels, int blockSize, Filter&& filter)
 {
     auto audio = sharedAudio();
-    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::AudioBuffer<float> buffer (numChannels, blockSize);
 
     for (auto _ : state)
     {
-        audio.copyNextBlock (buffer.getArrayOfWritePointers(), blockSize);
+        audio.copyNextBlock (buffer.getArrayOfWritePointers(), blockSize, numChannels);
         filter (buffer);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
         benchmark::ClobberMemory();
@@ -40,20 +42,32 @@ void runBlocks (benchmark::State& state, int blockSize, Filter&& filter)
     state.SetItemsProcessed (state.iterations() * blockSize);
 }
 
-void prepare (MulvoProcessor& processor, int stages, int blockSize)
+void prepare (MulvoProcessor& processor, int numChannels, int stages, int blockSize)
 {
+    const auto layout = numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    processor.setBusesLayout ({ { layout }, { layout } });
     processor.prepareToPlay (sampleRate, blockSize);
     ProcessorState::setRaw (processor, Params::ids::harmonics, static_cast<float> (stages));
 }
 
-void processBlock (benchmark::State& state)
+/** processBlock with the given kernel. Automated, the frequency moves by a hundredth of a hertz
+    every block, so every block designs. */
+void processBlock (benchmark::State& state, CascadeKernel kernel, int numChannels, bool automated)
 {
     const auto blockSize = static_cast<int> (state.range (1));
-    MulvoProcessor processor;
-    prepare (processor, static_cast<int> (state.range (0)), blockSize);
+    MulvoProcessor processor (kernel);
+    prepare (processor, numChannels, static_cast<int> (state.range (0)), blockSize);
+    auto* freq = processor.apvts.getRawParameterValue (Params::ids::freq);
     juce::MidiBuffer midi;
+    auto block = 0;
 
-    runBlocks (state, blockSize, [&] (auto& buffer) { processor.processBlock (buffer, midi); });
+    runBlocks (state, numChannels, blockSize, [&] (auto& buffer)
+    {
+        if (automated)
+            freq->store ((++block & 1) != 0 ? 50.01f : 50.0f);
+
+        processor.processBlock (buffer, midi);
+    });
 }
 
 void juceDspCascade (benchmark::State& state)
@@ -61,7 +75,7 @@ void juceDspCascade (benchmark::State& state)
     const auto blockSize = static_cast<int> (state.range (0));
     JuceDspCascade cascade (sampleRate, blockSize);
 
-    runBlocks (state, blockSize, [&] (auto& buffer) { cascade.process (buffer); });
+    runBlocks (state, 2, blockSize, [&] (auto& buffer) { cascade.process (buffer); });
 }
 
 void tightestLoop (benchmark::State& state)
@@ -69,7 +83,15 @@ void tightestLoop (benchmark::State& state)
     const auto blockSize = static_cast<int> (state.range (0));
     TightestLoop loop (sampleRate, blockSize);
 
-    runBlocks (state, blockSize, [&] (auto& buffer) { loop.process (buffer.getWritePointer (0), buffer.getWritePointer (1), blockSize); });
+    runBlocks (state, 2, blockSize, [&] (auto& buffer) { loop.process (buffer.getWritePointer (0), buffer.getWritePointer (1), blockSize); });
+}
+
+void tightestAvx2Loop (benchmark::State& state)
+{
+    const auto blockSize = static_cast<int> (state.range (0));
+    TightestAvx2Loop loop (designEightCuts (sampleRate));
+
+    runBlocks (state, 2, blockSize, [&] (auto& buffer) { loop.process (buffer.getWritePointer (0), buffer.getWritePointer (1), blockSize); });
 }
 
 void plainScalarLoop (benchmark::State& state)
@@ -77,14 +99,15 @@ void plainScalarLoop (benchmark::State& state)
     const auto blockSize = static_cast<int> (state.range (0));
     PlainScalarLoop loop (sampleRate);
 
-    runBlocks (state, blockSize, [&] (auto& buffer) { loop.process (buffer.getWritePointer (0), buffer.getWritePointer (1), blockSize); });
+    runBlocks (state, 2, blockSize, [&] (auto& buffer) { loop.process (buffer.getWritePointer (0), buffer.getWritePointer (1), blockSize); });
 }
 
-/** The fixed cost of a block through the real path: design, peaks, the floating-point mode. */
+/** The fixed cost of a block through the real path, parameters unchanged: the peaks, the
+    floating-point mode, the check that the design still holds. */
 void emptyBlock (benchmark::State& state)
 {
     MulvoProcessor processor;
-    prepare (processor, 8, 32);
+    prepare (processor, 2, 8, 32);
     juce::AudioBuffer<float> buffer (2, 0);
     juce::MidiBuffer midi;
 
@@ -121,38 +144,78 @@ bool referencesMatchTheProcessor()
 {
     constexpr int blockSize = 512;
     MulvoProcessor processor;
-    prepare (processor, 8, blockSize);
+    prepare (processor, 2, 8, blockSize);
     TightestLoop tightest (sampleRate, blockSize);
     PlainScalarLoop plain (sampleRate);
     auto audio = sharedAudio();
-    juce::AudioBuffer<float> ours (2, blockSize), theirs (2, blockSize), plainBuffer (2, blockSize);
+    juce::AudioBuffer<float> ours (2, blockSize), theirs (2, blockSize), plainBuffer (2, blockSize), avx2Buffer (2, blockSize);
     juce::MidiBuffer midi;
+
+    std::unique_ptr<TightestAvx2Loop> tightestAvx2;
+
+    if (canRun (CascadeKernel::avx2))
+        tightestAvx2 = std::make_unique<TightestAvx2Loop> (designEightCuts (sampleRate));
 
     for (int block = 0; block < 300; ++block)
     {
         audio.copyNextBlock (ours.getArrayOfWritePointers(), blockSize);
         theirs.makeCopyOf (ours);
         plainBuffer.makeCopyOf (ours);
+        avx2Buffer.makeCopyOf (ours);
 
         processor.processBlock (ours, midi);
         tightest.process (theirs.getWritePointer (0), theirs.getWritePointer (1), blockSize);
         plain.process (plainBuffer.getWritePointer (0), plainBuffer.getWritePointer (1), blockSize);
 
+        if (tightestAvx2 != nullptr)
+            tightestAvx2->process (avx2Buffer.getWritePointer (0), avx2Buffer.getWritePointer (1), blockSize);
+        else
+            avx2Buffer.makeCopyOf (ours);
+
         for (int c = 0; c < 2; ++c)
         {
             const auto bytes = sizeof (float) * blockSize;
+            const auto* expected = ours.getReadPointer (c);
 
-            if (std::memcmp (ours.getReadPointer (c), theirs.getReadPointer (c), bytes) != 0
-                || std::memcmp (ours.getReadPointer (c), plainBuffer.getReadPointer (c), bytes) != 0)
+            if (std::memcmp (expected, theirs.getReadPointer (c), bytes) != 0 || std::memcmp (expected, plainBuffer.getReadPointer (c), bytes) != 0
+                || std::memcmp (expected, avx2Buffer.getReadPointer (c), bytes) != 0)
                 return false;
         }
     }
 
     return true;
 }
+
+void registerProcessorBenchmarks()
+{
+    for (const auto kernel : allCascadeKernels)
+    {
+        if (! canRun (kernel))
+            continue;
+
+        const std::string name = nameOf (kernel);
+
+        benchmark::RegisterBenchmark (("ProcessBlock/" + name).c_str(), processBlock, kernel, 2, false)
+            ->ArgNames ({ "stages", "block" })
+            ->ArgsProduct ({ { 1, 4, 8 }, { 32, 512, 4096 } })
+            ->Unit (benchmark::kNanosecond);
+
+        benchmark::RegisterBenchmark (("ProcessBlockMono/" + name).c_str(), processBlock, kernel, 1, false)
+            ->ArgNames ({ "stages", "block" })
+            ->ArgsProduct ({ { 1, 4, 8 }, { 32, 512, 4096 } })
+            ->Unit (benchmark::kNanosecond);
+
+        benchmark::RegisterBenchmark (("ProcessBlockAutomated/" + name).c_str(), processBlock, kernel, 2, true)
+            ->ArgNames ({ "stages", "block" })
+            ->ArgsProduct ({ { 8 }, { 32, 512, 4096 } })
+            ->Unit (benchmark::kNanosecond);
+    }
+
+    if (canRun (CascadeKernel::avx2))
+        benchmark::RegisterBenchmark ("TightestAvx2Loop", tightestAvx2Loop)->ArgName ("block")->Arg (32)->Arg (512)->Arg (4096)->Unit (benchmark::kNanosecond);
+}
 } // namespace
 
-BENCHMARK (processBlock)->Name ("ProcessBlock")->ArgNames ({ "stages", "block" })->ArgsProduct ({ { 1, 4, 8 }, { 32, 512, 4096 } })->Unit (benchmark::kNanosecond);
 BENCHMARK (juceDspCascade)->Name ("JuceDspCascade")->ArgName ("block")->Arg (32)->Arg (512)->Arg (4096)->Unit (benchmark::kNanosecond);
 BENCHMARK (tightestLoop)->Name ("TightestLoop")->ArgName ("block")->Arg (32)->Arg (512)->Arg (4096)->Unit (benchmark::kNanosecond);
 BENCHMARK (plainScalarLoop)->Name ("PlainScalarLoop")->ArgName ("block")->Arg (32)->Arg (512)->Arg (4096)->Unit (benchmark::kNanosecond);
@@ -175,11 +238,15 @@ int main (int argc, char** argv)
         return 1;
     }
 
+    const auto chosen = cascadeKernelForThisMachine();
     std::printf ("reference loops checked: bit-identical to processBlock over 300 blocks\n");
+    std::printf ("cascade kernel chosen for this machine: %s\n", nameOf (chosen));
+
+    registerProcessorBenchmarks();
 
     RatioTable table (isatty (fileno (stdout)) != 0);
     benchmark::RunSpecifiedBenchmarks (&table);
-    table.printSummary();
+    table.printSummary (nameOf (chosen));
     benchmark::Shutdown();
     return 0;
 }

@@ -7,9 +7,9 @@
 #include <vector>
 
 /** Prints the usual console report, remembers every run's time per frame, and at the end
-    prints the comparison that matters: ns per stereo frame of each variant and their ratios,
-    from the median of the repetitions. It uses CPU time, which other processes on a shared
-    machine disturb less than wall time. */
+    prints the comparison that matters: ns per frame of each variant and their ratios, from the
+    median of the repetitions. It uses CPU time, which other processes on a shared machine
+    disturb less than wall time. */
 class RatioTable : public benchmark::ConsoleReporter
 {
 public:
@@ -20,8 +20,9 @@ public:
 
     void ReportRuns (const std::vector<Run>& runs) override;
 
-    /** Prints the table from what was reported so far. */
-    void printSummary() const;
+    /** Prints the tables from what was reported so far; the ratios are those of the kernel this
+        machine chose. */
+    void printSummary (const std::string& chosenKernel) const;
 
 private:
     std::map<std::string, std::vector<double>> nanosecondsPerFrame;

@@ -3,6 +3,7 @@
 #include "Biquad.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace HumFilterDesign
 {
@@ -50,6 +51,23 @@ inline void designPeak (Biquad& section, double frequencyHz, double sampleRate, 
     section.b2 = (1.0 - alpha * A) / a0;
     section.a1 = cosTerm;
     section.a2 = (1.0 - alpha / A) / a0;
+}
+
+/** Everything the design of a block depends on. */
+struct Inputs
+{
+    float freq = 0.0f, depth = 0.0f, q = 0.0f;
+    int stages = 0;
+    double sampleRate = 0.0;
+};
+
+/** True when both give the same design: every value has the same bits (so 0 and -0 differ, and
+    a NaN never matches anything but itself). */
+inline bool sameDesign (const Inputs& a, const Inputs& b) noexcept
+{
+    const auto same = [] (const auto& x, const auto& y) { return std::memcmp (&x, &y, sizeof (x)) == 0; };
+    return same (a.freq, b.freq) && same (a.depth, b.depth) && same (a.q, b.q) && a.stages == b.stages
+           && same (a.sampleRate, b.sampleRate);
 }
 
 inline void copyCoefficients (const Biquad& from, Biquad& to) noexcept

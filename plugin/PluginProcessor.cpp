@@ -1,6 +1,5 @@
 #include "PluginProcessor.h"
 
-#include "CascadeKernel.h"
 #include "HumFilterDesign.h"
 #include "MeasurePeak.h"
 #include "Params.h"
@@ -10,11 +9,12 @@
 
 #include <cmath>
 
-MulvoProcessor::MulvoProcessor()
+MulvoProcessor::MulvoProcessor (CascadeKernel kernel)
     : AudioProcessor (BusesProperties()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      apvts (*this, nullptr, "PARAMETERS", Params::createLayout())
+      apvts (*this, nullptr, "PARAMETERS", Params::createLayout()),
+      cascadeKernel (canRun (kernel) ? kernel : cascadeKernelForThisMachine())
 {
     freqParam = apvts.getRawParameterValue (Params::ids::freq);
     harmonicsParam = apvts.getRawParameterValue (Params::ids::harmonics);
@@ -36,6 +36,7 @@ void MulvoProcessor::prepareToPlay (double sampleRate, int)
     numChannels = static_cast<size_t> (juce::jmin (getTotalNumOutputChannels(), maxFilterChannels));
     currentSampleRate = sampleRate;
     resetFilters();
+    designInPlace = false;
 }
 
 void MulvoProcessor::releaseResources() {}
@@ -51,20 +52,27 @@ void MulvoProcessor::updateCoefficients() noexcept
 {
     using namespace HumFilterDesign;
 
-    const auto f0 = static_cast<double> (freqParam->load());
-    const auto harmonics = harmonicsParam->load();
-    const auto depth = static_cast<double> (depthParam->load());
-    const auto q = static_cast<double> (qParam->load());
+    const Inputs inputs { freqParam->load(), depthParam->load(), qParam->load(), stageCount (harmonicsParam->load()), currentSampleRate };
 
     // A host can automate a parameter to NaN, and the framework's parameters take it. Designed
     // from it, the sections would hold NaN in their state for good, so until every value is a
     // number again the bank keeps its last design.
-    if (std::isnan (f0) || std::isnan (depth) || std::isnan (q))
+    if (std::isnan (inputs.freq) || std::isnan (inputs.depth) || std::isnan (inputs.q))
+    {
+        designInPlace = false;
+        return;
+    }
+
+    // The design is a function of these inputs alone: with the same ones it would write the same
+    // bits again (a third of the cost of a 32-sample block).
+    if (designInPlace && sameDesign (inputs, designedFrom))
         return;
 
-    activeStages = stageCount (harmonics);
+    activeStages = inputs.stages;
 
-    const auto A = cutAmplitude (depth);
+    const auto f0 = static_cast<double> (inputs.freq);
+    const auto q = static_cast<double> (inputs.q);
+    const auto A = cutAmplitude (static_cast<double> (inputs.depth));
     const auto guard = guardRatio * currentSampleRate;
 
     // Only the active stages are designed: the others keep their coefficients and their frozen
@@ -81,6 +89,9 @@ void MulvoProcessor::updateCoefficients() noexcept
 
         copyCoefficients (stage[0], stage[1]);
     }
+
+    designedFrom = inputs;
+    designInPlace = true;
 }
 
 void MulvoProcessor::runFilters (juce::AudioBuffer<float>& buffer) noexcept
@@ -89,7 +100,7 @@ void MulvoProcessor::runFilters (juce::AudioBuffer<float>& buffer) noexcept
     auto* const* channels = buffer.getArrayOfWritePointers();
     const auto nc = juce::jmin (getTotalNumOutputChannels(), static_cast<int> (numChannels), buffer.getNumChannels());
 
-    runCascade (filters, activeStages, channels, nc, numSamples);
+    runCascade (cascadeKernel, filters, activeStages, channels, nc, numSamples);
 }
 
 void MulvoProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -107,9 +118,10 @@ void MulvoProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
     meterLevels.inputPeak.store (inputPeak, std::memory_order_relaxed);
 
     // While bypassed the bank is frozen: no design, no run, no reset, so switching back
-    // resumes from exactly where the filters were.
+    // resumes from exactly where the filters were, with a fresh design.
     if (! (bypassParam->load() < 0.5f))
     {
+        designInPlace = false;
         meterLevels.outputPeak.store (inputPeak, std::memory_order_relaxed);
         return;
     }

@@ -1,21 +1,26 @@
 #pragma once
 
 #include "FilterBank.h"
+#include "HumFilterDesign.h"
 #include "MeterLevels.h"
+#include "cascade/KernelChoice.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
 
 /** ZEL MULVO's audio processor: a cascade of up to eight narrow peaking cuts, one per harmonic
-    of the mains frequency, redesigned from the parameters at the start of every block. */
+    of the mains frequency, redesigned from the parameters at the start of a block whenever they
+    changed. */
 class MulvoProcessor : public juce::AudioProcessor
 {
 public:
     static constexpr int maxStages = FilterBankSize::stages;
     static constexpr int maxFilterChannels = FilterBankSize::channels;
 
-    MulvoProcessor();
+    /** The kernel runs the filter bank; every kernel gives the same bits. One this CPU cannot
+        run is replaced by the machine's choice. */
+    explicit MulvoProcessor (CascadeKernel kernel = cascadeKernelForThisMachine());
     ~MulvoProcessor() override;
 
     const juce::String getName() const override;
@@ -46,6 +51,8 @@ public:
 
     juce::AudioProcessorValueTreeState apvts;
 
+    CascadeKernel getCascadeKernel() const noexcept { return cascadeKernel; }
+
 private:
     std::atomic<float>* freqParam = nullptr;
     std::atomic<float>* harmonicsParam = nullptr;
@@ -57,6 +64,12 @@ private:
     size_t numChannels = 2;
     FilterBank filters {};
     int activeStages = 4;
+    CascadeKernel cascadeKernel;
+
+    /** What the bank's active stages were designed from, while that design is known to be in
+        place; a block with the same inputs keeps it. */
+    HumFilterDesign::Inputs designedFrom;
+    bool designInPlace = false;
 
 public:
     MeterLevels meterLevels;

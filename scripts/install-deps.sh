@@ -24,12 +24,8 @@ if [ "${1:-}" = "--with-test-tools" ]; then
         xvfb xdotool x11-apps imagemagick
         # libFuzzer and the sanitizers
         clang libclang-rt-14-dev
-<<<<<<< HEAD
         # test recordings for the command-line host (espeak-ng speaks the speech one)
         sox espeak-ng
-=======
-        # test recordings for the command-line host
-        sox
         # the LV2 bundle checked with the LV2 world's own tools: lv2info and lv2apply, the LV2
         # schemas and lv2_validate, sord_validate, ffmpeg's lv2 filter, and lilv for the tests
         # that load the bundle as a host does
@@ -38,7 +34,8 @@ if [ "${1:-}" = "--with-test-tools" ]; then
         # scanner); apt_install_missing leaves out the recommended packages, which the tests
         # do not need (about a minute to install)
         ardour
->>>>>>> main
+        # an emulated x86-64 CPU without AVX, to run the plug-in where the AVX2 kernel cannot
+        qemu-user
     )
 fi
 

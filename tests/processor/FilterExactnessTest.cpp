@@ -1,27 +1,23 @@
 #include "ProcessorAudio.h"
 #include "ReferenceHumFilter.h"
-#include "plugin/CascadeKernel.h"
-#include "plugin/HumFilterDesign.h"
 #include "plugin/ParameterIds.h"
+#include "plugin/cascade/KernelChoice.h"
+#include "tests/support/CascadeKernelNames.h"
 #include "tests/support/MulvoProcessorTestPeer.h"
+#include "tests/support/SameBits.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstring>
 #include <iterator>
+#include <limits>
 #include <random>
+#include <tuple>
 
 using namespace ProcessorAudio;
 
 namespace
 {
-template <typename T>
-bool sameBits (const T& a, const T& b)
-{
-    return std::memcmp (&a, &b, sizeof (T)) == 0;
-}
-
 /** Audio that exercises the arithmetic: hum with noise at any level, silence, lone impulses,
     values deep in the denormal range and overloads. */
 void fillBlock (Channels& audio, int numSamples, std::mt19937& rng, double sampleRate)
@@ -52,18 +48,49 @@ void fillBlock (Channels& audio, int numSamples, std::mt19937& rng, double sampl
 }
 
 /** Settings a host or an automation lane could leave between two blocks, including raw
-    harmonics values between the parameter's steps. */
-void changeSomeSettings (ReferenceHumFilter::Settings& settings, std::mt19937& rng)
+    harmonics values between the parameter's steps. Most blocks change nothing. Now and then freq,
+    depth or q is NaN for a few blocks, after which the value it replaced comes back. */
+class SettingsWalk
 {
-    std::uniform_real_distribution<float> unit (0.0f, 1.0f);
-    const auto sometimes = [&] { return unit (rng) < 0.3f; };
+public:
+    ReferenceHumFilter::Settings settings;
 
-    if (sometimes()) settings.freq = 45.0f + 20.0f * unit (rng);
-    if (sometimes()) settings.depth = 3.0f + 45.0f * unit (rng);
-    if (sometimes()) settings.q = 5.0f + 35.0f * unit (rng);
-    if (sometimes()) settings.harmonics = unit (rng) < 0.7f ? static_cast<float> (1 + rng() % 8) : 9.0f * unit (rng);
-    if (unit (rng) < 0.1f) settings.bypass = settings.bypass < 0.5f ? 1.0f : 0.0f;
-}
+    void next (std::mt19937& rng)
+    {
+        std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+        const auto sometimes = [&] { return unit (rng) < 0.3f; };
+
+        if (replacedByNaN != nullptr)
+        {
+            if (unit (rng) < 0.5f)
+            {
+                *replacedByNaN = replaced;
+                replacedByNaN = nullptr;
+            }
+
+            return;
+        }
+
+        if (unit (rng) < 0.03f)
+        {
+            float* const candidates[] { &settings.freq, &settings.depth, &settings.q };
+            replacedByNaN = candidates[rng() % std::size (candidates)];
+            replaced = *replacedByNaN;
+            *replacedByNaN = std::numeric_limits<float>::quiet_NaN();
+            return;
+        }
+
+        if (sometimes()) settings.freq = 45.0f + 20.0f * unit (rng);
+        if (sometimes()) settings.depth = 3.0f + 45.0f * unit (rng);
+        if (sometimes()) settings.q = 5.0f + 35.0f * unit (rng);
+        if (sometimes()) settings.harmonics = unit (rng) < 0.7f ? static_cast<float> (1 + rng() % 8) : 9.0f * unit (rng);
+        if (unit (rng) < 0.1f) settings.bypass = settings.bypass < 0.5f ? 1.0f : 0.0f;
+    }
+
+private:
+    float* replacedByNaN = nullptr;
+    float replaced = 0.0f;
+};
 
 void apply (MulvoProcessor& processor, const ReferenceHumFilter::Settings& settings)
 {
@@ -76,19 +103,24 @@ void apply (MulvoProcessor& processor, const ReferenceHumFilter::Settings& setti
 } // namespace
 
 //==============================================================================
-class FilterExactness : public testing::TestWithParam<int>
+class FilterExactness : public testing::TestWithParam<std::tuple<int, CascadeKernel>>
 {
 };
 
 TEST_P (FilterExactness, ProcessorMatchesThePlainFormulasBitForBit)
 {
-    const auto numChannels = GetParam();
-    const double sampleRates[] { 48000.0, 44100.0, 96000.0, 192000.0, 22050.0, 8000.0, 1000.0, 800.0 };
-    const int blockSizes[] { 0, 1, 2, 3, 4, 5, 7, 31, 32, 255, 256, 257, 511, 512, 513, 1024, 1500 };
+    const auto [numChannels, kernel] = GetParam();
 
-    MulvoProcessor processor;
+    if (! canRun (kernel))
+        GTEST_SKIP() << "this CPU cannot run the " << nameOf (kernel) << " kernel";
+
+    const double sampleRates[] { 48000.0, 44100.0, 96000.0, 192000.0, 22050.0, 8000.0, 1000.0, 800.0 };
+    const int blockSizes[] { 0, 1, 2, 3, 4, 5, 7, 9, 13, 14, 31, 32, 33, 255, 256, 257, 511, 512, 513, 1024, 1500 };
+
+    MulvoProcessor processor (kernel);
     ReferenceHumFilter reference;
-    ReferenceHumFilter::Settings settings;
+    SettingsWalk walk;
+    const auto& settings = walk.settings;
     std::mt19937 rng (static_cast<unsigned> (1234 + numChannels));
     std::array<int, 9> blocksPerStageCount {};
 
@@ -108,7 +140,7 @@ TEST_P (FilterExactness, ProcessorMatchesThePlainFormulasBitForBit)
             reference.prepare (sampleRate, numChannels);
         }
 
-        changeSomeSettings (settings, rng);
+        walk.next (rng);
         apply (processor, settings);
 
         const auto numSamples = blockSizes[rng() % std::size (blockSizes)];
@@ -160,54 +192,8 @@ TEST_P (FilterExactness, ProcessorMatchesThePlainFormulasBitForBit)
         EXPECT_GT (blocksPerStageCount[stages], 20) << stages << " stages";
 }
 
-INSTANTIATE_TEST_SUITE_P (MonoAndStereo, FilterExactness, testing::Values (1, 2),
-                          [] (const testing::TestParamInfo<int>& channels) { return channels.param == 1 ? "Mono" : "Stereo"; });
-
-//==============================================================================
-TEST (CascadeKernel, VectorisedAndPortableAgreeOnEveryStageCountAndLayout)
-{
-    // The plug-in ships one of the two paths per machine; both must give the plain loop's bits.
-    std::mt19937 rng (99);
-    std::uniform_real_distribution<double> unit (0.0, 1.0);
-    const int lengths[] { 1, 2, 3, 4, 5, 255, 256, 257, 700 };
-
-    for (int numStages = 1; numStages <= 8; ++numStages)
-    {
-        for (int numChannels = 1; numChannels <= 2; ++numChannels)
-        {
-            for (auto numSamples : lengths)
-            {
-                FilterBank bank {};
-
-                for (size_t s = 0; s < 8; ++s)
-                {
-                    HumFilterDesign::designPeak (bank[s][0], 40.0 + 500.0 * unit (rng), 44100.0, 0.1 + 0.8 * unit (rng), 5.0 + 35.0 * unit (rng));
-                    HumFilterDesign::copyCoefficients (bank[s][0], bank[s][1]);
-
-                    for (auto& section : bank[s])
-                    {
-                        section.z1 = unit (rng) - 0.5;
-                        section.z2 = unit (rng) - 0.5;
-                    }
-                }
-
-                auto vectorisedBank = bank;
-                auto vectorised = noise (numChannels, numSamples, static_cast<unsigned> (rng()));
-                auto portable = vectorised;
-                float* vectorisedPointers[2] { vectorised[0].data(), vectorised.back().data() };
-                float* portablePointers[2] { portable[0].data(), portable.back().data() };
-
-                {
-                    juce::ScopedNoDenormals noDenormals;
-                    runCascade (vectorisedBank, numStages, vectorisedPointers, numChannels, numSamples);
-                    runCascadePortable (bank, numStages, portablePointers, numChannels, numSamples);
-                }
-
-                for (size_t c = 0; c < vectorised.size(); ++c)
-                    EXPECT_TRUE (bitIdentical (vectorised[c], portable[c])) << numStages << " stages, " << numChannels << " channels, " << numSamples << " samples";
-
-                EXPECT_TRUE (sameBits (vectorisedBank, bank)) << numStages << " stages, " << numChannels << " channels, " << numSamples << " samples";
-            }
-        }
-    }
-}
+INSTANTIATE_TEST_SUITE_P (EveryLayoutAndKernel, FilterExactness, testing::Combine (testing::Values (1, 2), testing::ValuesIn (allCascadeKernels)),
+                          [] (const testing::TestParamInfo<std::tuple<int, CascadeKernel>>& param)
+                          {
+                              return std::string (std::get<0> (param.param) == 1 ? "Mono_" : "Stereo_") + nameOf (std::get<1> (param.param));
+                          });

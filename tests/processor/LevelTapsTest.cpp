@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace ProcessorAudio;
 
 namespace
@@ -35,11 +37,32 @@ void processOne (MulvoProcessor& processor, juce::AudioBuffer<float>& buffer)
 //==============================================================================
 TEST (LevelTaps, PeakIsTheLargestMagnitudeOverEveryChannel)
 {
+    // Blocks long enough for the vectorised part, with the loudest sample anywhere in them.
+    const auto longBlock = [] (size_t loudAt, float loud)
+    {
+        std::vector<float> samples (53);
+
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = 0.01f * static_cast<float> (i % 7) - 0.03f;
+
+        samples[loudAt] = loud;
+        return samples;
+    };
+
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+    auto nanBeforePeak = longBlock (40, -0.8f);
+    nanBeforePeak[3] = nan;
+
     const PeakCase cases[] {
         { "largest sample negative", { { 0.5f, -1.5f, 1.0f } }, 1.5f },
         { "louder than full scale", { { 0.25f, 3.0f } }, 3.0f },
         { "loudest in the last of three channels", { { 0.1f }, { 0.2f }, { -0.9f } }, 0.9f },
         { "loud left, silent right", { { 0.0f, -0.7f, 0.6f }, { 0.0f, 0.0f, 0.0f } }, 0.7f },
+        { "long block, loudest first", { longBlock (0, -0.9f) }, 0.9f },
+        { "long block, loudest where the fourth vector ends", { longBlock (15, 0.9f) }, 0.9f },
+        { "long block, loudest in the tail", { longBlock (52, -0.9f) }, 0.9f },
+        { "a NaN sample is passed over", { { 0.3f, nan, -0.4f } }, 0.4f },
+        { "a NaN sample in a long block is passed over", { nanBeforePeak }, 0.8f },
     };
 
     for (auto c : cases)

@@ -96,6 +96,10 @@ private:
         const double D = settings.depth;
         const double q = settings.q;
 
+        // A NaN in any of these keeps the last design, the stage count included.
+        if (std::isnan (f0) || std::isnan (D) || std::isnan (q))
+            return;
+
         activeStages = std::clamp (static_cast<int> (settings.harmonics + 0.5f), 1, 8);
 
         const double A = std::pow (10.0, D / -40.0);

@@ -1,36 +1,12 @@
-#include "CascadeKernel.h"
+#include "Kernels.h"
 
-#if defined (__SSE2__) || defined (_M_X64) || (defined (_M_IX86_FP) && _M_IX86_FP >= 2)
- #define ZEL_CASCADE_USE_SSE2 1
- #include <emmintrin.h>
-#else
- #define ZEL_CASCADE_USE_SSE2 0
-#endif
+#if ZEL_CASCADE_SSE2
+#include <emmintrin.h>
 
 #include <algorithm>
 #include <cstring>
 #include <utility>
 
-void runCascadePortable (FilterBank& bank, int numStages, float* const* channels, int numChannels, int numSamples) noexcept
-{
-    numStages = std::clamp (numStages, 0, FilterBankSize::stages);
-    numChannels = std::clamp (numChannels, 0, FilterBankSize::channels);
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        for (int c = 0; c < numChannels; ++c)
-        {
-            auto x = channels[c][i];
-
-            for (int s = 0; s < numStages; ++s)
-                x = bank[static_cast<size_t> (s)][static_cast<size_t> (c)].processSample (x);
-
-            channels[c][i] = x;
-        }
-    }
-}
-
-#if ZEL_CASCADE_USE_SSE2
 //==============================================================================
 // Both channels of a stage share one SSE2 register: lane 0 is channel 0, lane 1 channel 1. Packed
 // IEEE double multiplies, adds and conversions round each lane exactly as their scalar forms do,
@@ -186,7 +162,7 @@ void deinterleave (const double* frames, float* channel0, float* channel1, int n
 }
 } // namespace
 
-void runCascade (FilterBank& bank, int numStages, float* const* channels, int numChannels, int numSamples) noexcept
+void runCascadeSse2 (FilterBank& bank, int numStages, float* const* channels, int numChannels, int numSamples) noexcept
 {
     numStages = std::clamp (numStages, 0, FilterBankSize::stages);
 
@@ -235,9 +211,4 @@ void runCascade (FilterBank& bank, int numStages, float* const* channels, int nu
     }
 }
 
-#else
-void runCascade (FilterBank& bank, int numStages, float* const* channels, int numChannels, int numSamples) noexcept
-{
-    runCascadePortable (bank, numStages, channels, numChannels, numSamples);
-}
 #endif
