@@ -6,11 +6,11 @@
 #include "tests/daw/HeadlessArdour.h"
 #include "tests/support/WavFixture.h"
 
-#include "EffectSession.h"
-#include "HostedParameters.h"
-#include "Jobs.h"
-#include "PluginBundle.h"
-#include "TestSignal.h"
+#include "hosting/EffectSession.h"
+#include "hosting/HostedParameters.h"
+#include "jobs/RenderJob.h"
+#include "hosting/PluginBundle.h"
+#include "audio/TestSignal.h"
 
 #include <gtest/gtest.h>
 
