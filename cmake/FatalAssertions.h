@@ -46,6 +46,12 @@ inline constexpr ExpectedAssertion expectedAssertions[] {
     // module such a value can only come from the host through the wrapper; the hosted automation
     // test sends NaN on purpose, to check that the audio stays finite.
     { "juce_NormalisableRange.h", 265, 265, true },
+
+    // JUCE's VST3 wrapper asserts when a host passes a bus more channels than its arrangement.
+    // Ardour 7 does so on every mono track (two channels in and out after asking for a mono
+    // output); the wrapper then takes the channels it needs. The module test of that case does the
+    // same on purpose.
+    { "juce_VST3Common.h", 740, 740, true },
 };
 
 // Assertions on the calling thread while one of these lives are expected (see

@@ -66,15 +66,21 @@ endfunction()
 # sent to the host when the host loads a state are sent with the values the state left, not with
 # the values from before the load. Ardour selects a remembered program before it restores a
 # session's state; sent as they were, the program's values came back over the user's settings.
+#
+# patches/vst3-wrapper-extra-output-channels.patch: a host that passes an output bus more channels
+# than the arrangement in force gets the plug-in's output on the arrangement's channels and
+# silence on the rest, instead of silence on all. Ardour 7 does so on every mono track: it asks for
+# a stereo input and a mono output, and then passes two channels of each.
 function(zel_patch_vst3_wrapper)
     _zel_patch_plugin_wrapper(VST3 applied patch_output
         "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/patches/vst3-wrapper-state-trailer.patch"
-        "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/patches/vst3-wrapper-pending-values-after-load.patch")
+        "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/patches/vst3-wrapper-pending-values-after-load.patch"
+        "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/patches/vst3-wrapper-extra-output-channels.patch")
 
     if(NOT applied)
         message(WARNING "JUCE's VST3 wrapper in this tree does not take a patch; the bundle uses it "
-                        "unpatched, and the tests of forged state trailers and of programs selected "
-                        "before a state load will say so.\n${patch_output}")
+                        "unpatched, and the tests of forged state trailers, of programs selected "
+                        "before a state load and of extra output channels will say so.\n${patch_output}")
     endif()
 endfunction()
 

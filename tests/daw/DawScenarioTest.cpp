@@ -200,11 +200,6 @@ TEST_P (DawScenarioTest, RendersAsMulvoHostAndKeepsItsSettingsAcrossReopening)
 {
     const auto& scenario = GetParam();
 
-    // Known and open: on a mono track Ardour 7.3 runs the plug-in two in, two out, and the
-    // track's output is silent (in playback too). The scenario stays listed so the fix shows.
-    if (scenario.numChannels == 1)
-        GTEST_SKIP() << "the plug-in on a mono track in Ardour 7.3 outputs silence (known, not yet fixed)";
-
     const auto plugin = PluginBundle::describe (ardour->installedBundle());
     const auto settings = scenario.settings();
 

@@ -12,23 +12,34 @@ class ComponentInstance : public testing::Test
 protected:
     void SetUp() override
     {
-        using namespace Steinberg;
         ASSERT_NE (module.factory(), nullptr) << module.error();
-
-        PClassInfo info {};
-        ASSERT_EQ (module.factory()->getClassInfo (0, &info), kResultOk);
-
-        Vst::IComponent* created = nullptr;
-        module.factory()->createInstance (info.cid, Vst::IComponent_iid, reinterpret_cast<void**> (&created));
-        component = owned (created);
+        component = makeComponent();
         ASSERT_TRUE (component);
-        ASSERT_EQ (component->initialize (nullptr), kResultOk);
     }
 
     void TearDown() override
     {
         if (component)
             component->terminate();
+    }
+
+    /** Another initialised component of the same module; the caller terminates it. */
+    Steinberg::IPtr<Steinberg::Vst::IComponent> makeComponent()
+    {
+        using namespace Steinberg;
+        PClassInfo info {};
+
+        if (module.factory()->getClassInfo (0, &info) != kResultOk)
+            return {};
+
+        Vst::IComponent* created = nullptr;
+        module.factory()->createInstance (info.cid, Vst::IComponent_iid, reinterpret_cast<void**> (&created));
+        auto made = owned (created);
+
+        if (made && made->initialize (nullptr) != kResultOk)
+            return {};
+
+        return made;
     }
 
     Vst3Module module { ZEL_VST3_MODULE_FILE };
