@@ -6,6 +6,8 @@
 # keeps the intrinsics the kernel calls (_mm256_add_pd, ...) as functions of their own; those are
 # local to the file that calls them and count as the kernel's. It also fails on any fused
 # multiply-add, anywhere: the filter's bits depend on rounding the product and the sum apart.
+# UndefinedBehaviorSanitizer starts each function with a jump over eight bytes of its own data (a
+# signature and a type hash); disassembled, those bytes read as anything, so they are skipped.
 #
 #   avx-only-in-avx2-kernel.sh BINARY
 set -euo pipefail
@@ -16,13 +18,29 @@ if [ $# -ne 1 ] || [ ! -f "$1" ]; then
 fi
 
 objdump -d --no-show-raw-insn -C "$1" | awk -F'\t' '
+    function hex(text,   i, n) {
+        n = 0
+        for (i = 1; i <= length(text); i++)
+            n = n * 16 + index("0123456789abcdef", substr(text, i, 1)) - 1
+        return n
+    }
+
     # "0000000000012340 <name(args)>:" opens a function.
-    /^[0-9a-f]+ <.*>:$/ { fn = substr($0, index($0, "<") + 1); sub(/>:$/, "", fn); next }
+    /^[0-9a-f]+ <.*>:$/ {
+        fn = substr($0, index($0, "<") + 1); sub(/>:$/, "", fn)
+        start = hex(substr($0, 1, index($0, " ") - 1)); first = 1; dataEnd = 0
+        next
+    }
 
     # "   12345:<TAB>mnemonic operands"
     /^ *[0-9a-f]+:$/ || /^ *[0-9a-f]+:\t/ {
         split($2, words, " ")
         mnemonic = words[1]
+        address = $1; gsub(/[ :]/, "", address); address = hex(address)
+
+        if (first && mnemonic == "jmp" && $2 ~ /[+]0x8>$/) dataEnd = start + 8
+        first = 0
+        if (address < dataEnd) next
 
         # Every AVX, AVX2 and AVX-512 mnemonic starts with v; of the others that do, only the
         # virtualisation and segment-check instructions, which user code never holds.
