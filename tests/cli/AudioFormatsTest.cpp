@@ -20,13 +20,6 @@ juce::File writeRecording (const juce::File& file, int bits = 24, double seconds
     writer.commit();
     return file;
 }
-
-juce::MemoryBlock bytesOf (const juce::File& file)
-{
-    juce::MemoryBlock block;
-    file.loadFileAsData (block);
-    return block;
-}
 } // namespace
 
 using AudioFormats = ScratchFolder;

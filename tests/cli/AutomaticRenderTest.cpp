@@ -29,13 +29,6 @@ juce::AudioBuffer<float> readAll (const juce::File& file)
     return audio;
 }
 
-juce::MemoryBlock bytesOf (const juce::File& file)
-{
-    juce::MemoryBlock block;
-    file.loadFileAsData (block);
-    return block;
-}
-
 /** The mean level of harmonics 1 to 8 along a known path, after the first two seconds: each
     harmonic is turned down to 0 Hz along the path and averaged over 2-second blocks; the
     blocks' powers are averaged, and the harmonics' levels in dB. */

@@ -5,16 +5,6 @@
 #include "audio/TestSignal.h"
 #include "audio/WavOutput.h"
 
-namespace
-{
-juce::MemoryBlock bytesOf (const juce::File& file)
-{
-    juce::MemoryBlock block;
-    file.loadFileAsData (block);
-    return block;
-}
-} // namespace
-
 using Batch = ScratchFolder;
 
 TEST_F (Batch, OneBrokenFileDoesNotStopTheOthersAndEachOutputIsWhatASingleRunGives)

@@ -98,3 +98,10 @@ juce::StringArray listing (const juce::File& folder)
     names.sort (false);
     return names;
 }
+
+juce::MemoryBlock bytesOf (const juce::File& file)
+{
+    juce::MemoryBlock block;
+    file.loadFileAsData (block);
+    return block;
+}

@@ -36,3 +36,6 @@ ToolRun runTool (const juce::File& folder, const juce::StringArray& arguments, i
 
 /** Every file and folder below `folder`, with its size, sorted. */
 juce::StringArray listing (const juce::File& folder);
+
+/** A file's bytes, for comparing outputs byte for byte. */
+juce::MemoryBlock bytesOf (const juce::File& file);

@@ -26,7 +26,7 @@ public:
         {
             for (int i = 0; i < buffer.getNumSamples(); ++i, ++sample)
                 for (int ch = 0; ch < 2; ++ch)
-                    buffer.setSample (ch, i, 0.5f * static_cast<float> (std::sin (juce::MathConstants<double>::twoPi * 50.0 * sample / 48000.0)));
+                    buffer.setSample (ch, i, 0.5f * static_cast<float> (std::sin (juce::MathConstants<double>::twoPi * 50.0 * static_cast<double> (sample) / 48000.0)));
 
             plugin.processBlock (buffer, midi);
 

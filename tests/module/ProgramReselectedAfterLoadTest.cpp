@@ -73,7 +73,7 @@ public:
     uint32 PLUGIN_API release() override { return 1; }
 
 private:
-    struct Queue : public Vst::IParamValueQueue
+    struct Queue final : public Vst::IParamValueQueue
     {
         Queue (Vst::ParamID idIn, std::vector<Vst::ParamValue> pointsIn) : id (idIn), points (std::move (pointsIn)) {}
 

@@ -47,7 +47,7 @@ private:
     int saved = -1;
 };
 
-[[noreturn]] void fail (const juce::File& file, const juce::String& problem)
+[[noreturn]] void refuseInput (const juce::File& file, const juce::String& problem)
 {
     throw ToolError (ExitCode::badInputFile, quoted (file) + " " + problem);
 }
@@ -88,7 +88,7 @@ void refuseCutShort (const juce::File& file, SNDFILE* sndfile)
     }
 
     if (promised >= 0)
-        fail (file, "is cut short: its header promises " + juce::String (promised) + " bytes of "
+        refuseInput (file, "is cut short: its header promises " + juce::String (promised) + " bytes of "
                       + (isAudioChunk ? "audio" : "file") + " but only " + juce::String (present) + " follow");
 }
 } // namespace
@@ -99,16 +99,16 @@ AudioFileReader::AudioFileReader (const juce::File& fileToRead)
     const auto kind = AudioFileFormats::expectedKindOf (file);
 
     if (file.isDirectory())
-        fail (file, "is a folder, not a" + juce::String (kind.startsWithChar ('A') ? "n " : " ") + kind + " file");
+        refuseInput (file, "is a folder, not a" + juce::String (kind.startsWithChar ('A') ? "n " : " ") + kind + " file");
 
     if (! file.existsAsFile())
-        fail (file, "does not exist");
+        refuseInput (file, "does not exist");
 
     {
         juce::FileInputStream probe (file);
 
         if (probe.failedToOpen())
-            fail (file, "cannot be read: " + probe.getStatus().getErrorMessage());
+            refuseInput (file, "cannot be read: " + probe.getStatus().getErrorMessage());
     }
 
     SF_INFO info {};
@@ -124,9 +124,9 @@ AudioFileReader::AudioFileReader (const juce::File& fileToRead)
 
         if (reason.containsIgnoreCase ("not recognised") || reason.containsIgnoreCase ("unknown format")
             || file.getSize() < 64)
-            fail (file, "is not a" + juce::String (kind.startsWithChar ('A') ? "n " : " ") + kind + " file");
+            refuseInput (file, "is not a" + juce::String (kind.startsWithChar ('A') ? "n " : " ") + kind + " file");
 
-        fail (file, "cannot be opened as audio: " + reason.trim().trimCharactersAtEnd ("."));
+        refuseInput (file, "cannot be opened as audio: " + reason.trim().trimCharactersAtEnd ("."));
     }
 
     facts.format = AudioFileFormat (info.format);
@@ -143,13 +143,13 @@ AudioFileReader::AudioFileReader (const juce::File& fileToRead)
         refuseCutShort (file, sndfile);
 
         if (info.channels <= 0 || info.samplerate <= 0)
-            fail (file, "is not a valid " + kind + " file: it names no channels or no sample rate");
+            refuseInput (file, "is not a valid " + kind + " file: it names no channels or no sample rate");
 
         if (info.channels > 2)
-            fail (file, "has " + juce::String (info.channels) + " channels; only mono and stereo files can be processed");
+            refuseInput (file, "has " + juce::String (info.channels) + " channels; only mono and stereo files can be processed");
 
         if (info.frames < 0 || info.frames == SF_COUNT_MAX)
-            fail (file, "is cut short or damaged: its length cannot be read");
+            refuseInput (file, "is cut short or damaged: its length cannot be read");
     }
     catch (...)
     {
@@ -197,13 +197,13 @@ void AudioFileReader::readNext (juce::AudioBuffer<float>& buffer, int numFrames)
         const auto error = sf_error (sndfile);
 
         if (error != SF_ERR_NO_ERROR)
-            fail (file, "is cut short or damaged: decoding stopped after "
+            refuseInput (file, "is cut short or damaged: decoding stopped after "
                           + juce::String (static_cast<double> (position + got) / facts.sampleRate, 2) + " of "
                           + juce::String (static_cast<double> (facts.numFrames) / facts.sampleRate, 2) + " s ("
                           + juce::String (sf_strerror (sndfile)).fromLastOccurrenceOf (": ", false, false)
                                 .trim().trimCharactersAtEnd (".") + ")");
 
-        fail (file, "is cut short: it ends after " + juce::String (position + got) + " of the "
+        refuseInput (file, "is cut short: it ends after " + juce::String (position + got) + " of the "
                       + juce::String (facts.numFrames) + " frames its header promises");
     }
 

@@ -8,10 +8,8 @@ namespace
 {
 volatile std::sig_atomic_t stopRequested = 0;
 
-extern "C" void requestStop (int)
-{
-    stopRequested = 1;
-}
+// C linkage for a signal handler, internal linkage for a function of this file only.
+extern "C" { static void requestStop (int) { stopRequested = 1; } }
 } // namespace
 
 namespace Interruption

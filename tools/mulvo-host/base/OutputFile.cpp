@@ -4,7 +4,7 @@
 
 namespace
 {
-[[noreturn]] void fail (const juce::File& target, const juce::String& problem)
+[[noreturn]] void failToWrite (const juce::File& target, const juce::String& problem)
 {
     throw ToolError (ExitCode::cannotWriteOutput, "cannot write " + quoted (target) + ": " + problem);
 }
@@ -15,16 +15,16 @@ OutputFile::OutputFile (const juce::File& targetFile)
       temporary (targetFile, juce::TemporaryFile::useHiddenFile)
 {
     if (target.isDirectory())
-        fail (target, "it is a folder");
+        failToWrite (target, "it is a folder");
 
     if (! target.getParentDirectory().isDirectory())
-        fail (target, "the folder " + quoted (target.getParentDirectory()) + " does not exist");
+        failToWrite (target, "the folder " + quoted (target.getParentDirectory()) + " does not exist");
 
     // Made now, empty, so a folder that cannot take it fails before any work is done.
     const auto created = temporary.getFile().create();
 
     if (created.failed())
-        fail (target, created.getErrorMessage());
+        failToWrite (target, created.getErrorMessage());
 }
 
 OutputFile::~OutputFile()
@@ -40,7 +40,7 @@ juce::FileOutputStream& OutputFile::getStream()
         stream = std::make_unique<juce::FileOutputStream> (temporary.getFile());
 
         if (stream->failedToOpen())
-            fail (target, stream->getStatus().getErrorMessage());
+            failToWrite (target, stream->getStatus().getErrorMessage());
     }
 
     return *stream;
@@ -58,11 +58,11 @@ void OutputFile::commit()
         stream->flush();
 
         if (stream->getStatus().failed())
-            fail (target, stream->getStatus().getErrorMessage());
+            failToWrite (target, stream->getStatus().getErrorMessage());
 
         stream.reset();
     }
 
     if (! temporary.overwriteTargetFileWithTemporary())
-        fail (target, "the finished file could not be moved into place");
+        failToWrite (target, "the finished file could not be moved into place");
 }

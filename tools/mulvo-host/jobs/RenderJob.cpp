@@ -204,7 +204,7 @@ RenderResult render (const RenderJob& job)
         const auto levelsAfter = job.following ? followedAfter.levelsInDecibels() : after.levelsInDecibels();
 
         for (size_t k = 0; k < frequencies.size(); ++k)
-            hum.rows.push_back ({ static_cast<int> (k + 1), job.following ? (k + 1) * result.analysis.fundamental : frequencies[k],
+            hum.rows.push_back ({ static_cast<int> (k + 1), job.following ? static_cast<double> (k + 1) * result.analysis.fundamental : frequencies[k],
                                   levelsBefore[k], levelsAfter[k] });
     }
 

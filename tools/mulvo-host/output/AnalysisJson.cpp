@@ -1,14 +1,9 @@
 #include "output/AnalysisJson.h"
 
+#include "output/Rounded.h"
+
 namespace
 {
-// Rounded, so the text shows what the analysis can tell and no more.
-juce::var rounded (double value, int decimals)
-{
-    const auto scale = std::pow (10.0, decimals);
-    return std::round (value * scale) / scale;
-}
-
 juce::var object (std::initializer_list<std::pair<const char*, juce::var>> properties)
 {
     auto* o = new juce::DynamicObject();

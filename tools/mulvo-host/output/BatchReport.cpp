@@ -1,12 +1,9 @@
 #include "output/BatchReport.h"
 
+#include "output/Rounded.h"
+
 namespace
 {
-juce::var rounded (double value)
-{
-    return std::round (value * 100.0) / 100.0;
-}
-
 juce::String csvField (const juce::String& text)
 {
     return text.containsAnyOf (",\"\n") ? "\"" + text.replace ("\"", "\"\"") + "\"" : text;
@@ -21,9 +18,9 @@ juce::var humRowsToJson (const HumReport& report)
     {
         auto* o = new juce::DynamicObject();
         o->setProperty ("harmonic", row.harmonic);
-        o->setProperty ("hz", rounded (row.frequency));
-        o->setProperty ("before_db", rounded (row.beforeDb));
-        o->setProperty ("after_db", rounded (row.afterDb));
+        o->setProperty ("hz", rounded (row.frequency, 2));
+        o->setProperty ("before_db", rounded (row.beforeDb, 2));
+        o->setProperty ("after_db", rounded (row.afterDb, 2));
         rows.add (juce::var (o));
     }
 
