@@ -58,21 +58,21 @@ double hannGainAt (double binOffset)
     return std::abs (std::sin (pix) / pix / (1.0 - x * x));
 }
 
-Stretch measureStretch (const FrameSpectra& spectra, int first, int count)
+Stretch measureStretch (const FrameBins& frameBins, int first, int count)
 {
-    Stretch stretch { first, count, std::vector<double> (static_cast<size_t> (spectra.numBins)), {} };
+    Stretch stretch { first, count, std::vector<double> (static_cast<size_t> (frameBins.numBins)), {} };
 
-    for (const auto& channel : spectra.bins)
+    for (const auto& channel : frameBins.bins)
         for (int t = first; t < first + count; ++t)
-            for (int b = 0; b < spectra.numBins; ++b)
+            for (int b = 0; b < frameBins.numBins; ++b)
                 stretch.power[static_cast<size_t> (b)] += std::norm (Complex (channel[static_cast<size_t> (t)][static_cast<size_t> (b)])) / count;
 
     stretch.floor.resize (stretch.power.size());
     std::vector<double> window;
 
-    for (int b = 0; b < spectra.numBins; ++b)
+    for (int b = 0; b < frameBins.numBins; ++b)
     {
-        const auto from = std::max (0, b - floorHalfWidth), to = std::min (spectra.numBins, b + floorHalfWidth + 1);
+        const auto from = std::max (0, b - floorHalfWidth), to = std::min (frameBins.numBins, b + floorHalfWidth + 1);
         window.assign (stretch.power.begin() + from, stretch.power.begin() + to);
         std::nth_element (window.begin(), window.begin() + static_cast<std::ptrdiff_t> (window.size() / 2), window.end());
         stretch.floor[static_cast<size_t> (b)] = std::max (window[window.size() / 2], 1.0e-30);
@@ -81,11 +81,11 @@ Stretch measureStretch (const FrameSpectra& spectra, int first, int count)
     return stretch;
 }
 
-double incoherentProminence (const FrameSpectra& spectra, const Stretch& stretch, double hz)
+double incoherentProminence (const FrameBins& frameBins, const Stretch& stretch, double hz)
 {
-    const auto i = static_cast<int> (spectra.binOf (hz));
+    const auto i = static_cast<int> (frameBins.binOf (hz));
 
-    if (i + 1 >= spectra.numBins)
+    if (i + 1 >= frameBins.numBins)
         return 0.0;
 
     const auto peak = std::max (stretch.power[static_cast<size_t> (i)], stretch.power[static_cast<size_t> (i + 1)]);
@@ -93,7 +93,7 @@ double incoherentProminence (const FrameSpectra& spectra, const Stretch& stretch
 }
 
 /** Fundamentals whose harmonics stand out in the stretch's mean spectrum, strongest first. */
-std::vector<double> combCandidates (const FrameSpectra& spectra, const Stretch& stretch)
+std::vector<double> combCandidates (const FrameBins& frameBins, const Stretch& stretch)
 {
     std::vector<std::pair<double, double>> scores;   // (f0, score)
 
@@ -102,7 +102,7 @@ std::vector<double> combCandidates (const FrameSpectra& spectra, const Stretch& 
         double score = 0.0;
 
         for (int k = 1; k <= highestHarmonic && k * f0 < LowBand::topHz; ++k)
-            score += juce::jlimit (0.0, 20.0, incoherentProminence (spectra, stretch, k * f0) - 3.0);
+            score += juce::jlimit (0.0, 20.0, incoherentProminence (frameBins, stretch, k * f0) - 3.0);
 
         scores.emplace_back (f0, score);
     }
@@ -141,13 +141,13 @@ struct SteadySums
     std::vector<double> weakestFrame;       // the least energy one frame had there
 };
 
-SteadySums steadySums (const FrameSpectra& spectra, const Stretch& stretch, double f0, double drift,
+SteadySums steadySums (const FrameBins& frameBins, const Stretch& stretch, double f0, double drift,
                        const std::vector<double>& offsets, const std::vector<bool>& wanted)
 {
     const auto topHarmonic = static_cast<int> (wanted.size()) - 1;
     SteadySums sums { std::vector<double> (wanted.size()), std::vector<double> (wanted.size()),
                       std::vector<double> (wanted.size(), std::numeric_limits<double>::max()) };
-    std::vector<Complex> phased (wanted.size() * spectra.bins.size());
+    std::vector<Complex> phased (wanted.size() * frameBins.bins.size());
 
     // A frame's value at a bin carries, beside the tone's phase at the frame's start, the
     // window's own phase for the tone's distance from the bin centre. A steady tone keeps that
@@ -163,7 +163,7 @@ SteadySums steadySums (const FrameSpectra& spectra, const Stretch& stretch, doub
         return table;
     }();
 
-    const auto halfFrame = 0.5 * spectra.frameLength / spectra.rate;
+    const auto halfFrame = 0.5 * frameBins.frameLength / frameBins.rate;
 
     for (int t = 0; t < stretch.count; ++t)
     {
@@ -181,20 +181,20 @@ SteadySums steadySums (const FrameSpectra& spectra, const Stretch& stretch, doub
             if (! wanted[static_cast<size_t> (k)])
                 continue;
 
-            const auto exactBin = spectra.binOf (k * frequency);
+            const auto exactBin = frameBins.binOf (k * frequency);
             const auto bin = juce::roundToInt (exactBin);
 
-            if (bin < 0 || bin >= spectra.numBins)
+            if (bin < 0 || bin >= frameBins.numBins)
                 continue;
 
             const auto distance = juce::jlimit (0, 1024, juce::roundToInt ((bin - exactBin + 0.5) * 1024.0));
             const auto turn = times (rotor, kernelPhase[static_cast<size_t> (distance)]);
             double frameEnergy = 0.0;
 
-            for (size_t ch = 0; ch < spectra.bins.size(); ++ch)
+            for (size_t ch = 0; ch < frameBins.bins.size(); ++ch)
             {
-                const Complex x (spectra.bins[ch][static_cast<size_t> (stretch.first + t)][static_cast<size_t> (bin)]);
-                phased[static_cast<size_t> (k) * spectra.bins.size() + ch] += times (x, turn);
+                const Complex x (frameBins.bins[ch][static_cast<size_t> (stretch.first + t)][static_cast<size_t> (bin)]);
+                phased[static_cast<size_t> (k) * frameBins.bins.size() + ch] += times (x, turn);
                 frameEnergy += std::norm (x);
             }
 
@@ -204,25 +204,25 @@ SteadySums steadySums (const FrameSpectra& spectra, const Stretch& stretch, doub
     }
 
     for (int k = 1; k <= topHarmonic; ++k)
-        for (size_t ch = 0; ch < spectra.bins.size(); ++ch)
-            sums.coherent[static_cast<size_t> (k)] += std::norm (phased[static_cast<size_t> (k) * spectra.bins.size() + ch]);
+        for (size_t ch = 0; ch < frameBins.bins.size(); ++ch)
+            sums.coherent[static_cast<size_t> (k)] += std::norm (phased[static_cast<size_t> (k) * frameBins.bins.size() + ch]);
 
     return sums;
 }
 
-Candidate refine (const FrameSpectra& spectra, const Stretch& stretch, double start)
+Candidate refine (const FrameBins& frameBins, const Stretch& stretch, double start)
 {
     const auto middle = stretch.first + stretch.count / 2;
     std::vector<double> offsets;
 
     for (int t = 0; t < stretch.count; ++t)
-        offsets.push_back (spectra.starts[static_cast<size_t> (stretch.first + t)] - spectra.starts[static_cast<size_t> (middle)]);
+        offsets.push_back (frameBins.starts[static_cast<size_t> (stretch.first + t)] - frameBins.starts[static_cast<size_t> (middle)]);
 
     const auto topHarmonic = std::min (highestHarmonic, static_cast<int> (LowBand::topHz / (start + refineSpan)));
     std::vector<bool> wanted (static_cast<size_t> (topHarmonic + 1), false);
 
     for (int k = 1; k <= topHarmonic; ++k)
-        wanted[static_cast<size_t> (k)] = incoherentProminence (spectra, stretch, k * start) > 3.0;
+        wanted[static_cast<size_t> (k)] = incoherentProminence (frameBins, stretch, k * start) > 3.0;
 
     if (std::find (wanted.begin(), wanted.end(), true) == wanted.end())
         wanted[1] = true;
@@ -240,7 +240,7 @@ Candidate refine (const FrameSpectra& spectra, const Stretch& stretch, double st
         {
             for (auto f0 = fromF0; f0 <= toF0 + 1.0e-9; f0 += f0Step)
             {
-                const auto sums = steadySums (spectra, stretch, f0, drift, offsets, wanted);
+                const auto sums = steadySums (frameBins, stretch, f0, drift, offsets, wanted);
                 double total = 0.0;
 
                 for (int k = 1; k <= topHarmonic; ++k)
@@ -271,14 +271,14 @@ Candidate refine (const FrameSpectra& spectra, const Stretch& stretch, double st
 
     // The search's fundamental is that at the middle frame's start; what is reported is the
     // fundamental at the stretch's centre, where the middle frame's centre is.
-    const auto halfFrame = 0.5 * spectra.frameLength / spectra.rate;
+    const auto halfFrame = 0.5 * frameBins.frameLength / frameBins.rate;
 
     // Every harmonic below the band, measured at the fundamental found.
     const auto below = std::min (highestHarmonic, static_cast<int> (LowBand::topHz / best.fundamental));
     const std::vector<bool> all (static_cast<size_t> (below + 1), true);
-    const auto sums = steadySums (spectra, stretch, best.fundamental, best.drift, offsets, all);
-    const auto channels = static_cast<double> (spectra.bins.size());
-    const auto toSineDb = 10.0 * std::log10 (16.0 / (static_cast<double> (spectra.frameLength) * spectra.frameLength));
+    const auto sums = steadySums (frameBins, stretch, best.fundamental, best.drift, offsets, all);
+    const auto channels = static_cast<double> (frameBins.bins.size());
+    const auto toSineDb = 10.0 * std::log10 (16.0 / (static_cast<double> (frameBins.frameLength) * frameBins.frameLength));
 
     for (int k = 1; k <= below; ++k)
     {
@@ -286,8 +286,8 @@ Candidate refine (const FrameSpectra& spectra, const Stretch& stretch, double st
         h.number = k;
         h.frequency = k * (best.fundamental + best.drift * halfFrame);
 
-        const auto exactBin = spectra.binOf (h.frequency);
-        const auto bin = juce::jlimit (0, spectra.numBins - 1, juce::roundToInt (exactBin));
+        const auto exactBin = frameBins.binOf (h.frequency);
+        const auto bin = juce::jlimit (0, frameBins.numBins - 1, juce::roundToInt (exactBin));
         const auto coherent = sums.coherent[static_cast<size_t> (k)];
         const auto energy = sums.energy[static_cast<size_t> (k)];
 
@@ -315,19 +315,19 @@ Candidate refine (const FrameSpectra& spectra, const Stretch& stretch, double st
     best.hum = best.present >= 2
             || std::any_of (best.harmonics.begin(), best.harmonics.end(),
                             [] (const HarmonicFinding& h) { return h.present && h.number <= 2 && h.prominenceDb >= aloneProminenceDb; });
-    best.centreSeconds = spectra.starts[static_cast<size_t> (middle)] + halfFrame;
+    best.centreSeconds = frameBins.starts[static_cast<size_t> (middle)] + halfFrame;
     best.fundamental += best.drift * halfFrame;
     return best;
 }
 
-Candidate searchStretch (const FrameSpectra& spectra, int first, int count)
+Candidate searchStretch (const FrameBins& frameBins, int first, int count)
 {
-    const auto stretch = measureStretch (spectra, first, count);
+    const auto stretch = measureStretch (frameBins, first, count);
     Candidate best;
 
-    for (auto start : combCandidates (spectra, stretch))
+    for (auto start : combCandidates (frameBins, stretch))
     {
-        auto candidate = refine (spectra, stretch, start);
+        auto candidate = refine (frameBins, stretch, start);
 
         if (best.harmonics.empty() || std::make_tuple (candidate.hum, candidate.score) > std::make_tuple (best.hum, best.score))
             best = std::move (candidate);
@@ -346,16 +346,16 @@ double median (std::vector<double> values)
 }
 } // namespace
 
-HumAnalysis findHum (const FrameSpectra& spectra, double seconds)
+HumAnalysis findHum (const FrameBins& frameBins, double seconds)
 {
     HumAnalysis analysis;
     analysis.seconds = seconds;
-    const auto frames = spectra.getNumFrames();
+    const auto frames = frameBins.getNumFrames();
 
     if (frames < fewestFrames)
     {
         analysis.reason = "too short to tell: hum is judged on at least "
-                        + juce::String ((fewestFrames + 1) * spectra.hop / spectra.rate, 1) + " s";
+                        + juce::String ((fewestFrames + 1) * frameBins.hop / frameBins.rate, 1) + " s";
         return analysis;
     }
 
@@ -375,7 +375,7 @@ HumAnalysis findHum (const FrameSpectra& spectra, double seconds)
             count = frames - first;
         }
 
-        stretches.push_back (searchStretch (spectra, first, count));
+        stretches.push_back (searchStretch (frameBins, first, count));
     }
 
     std::vector<const Candidate*> humStretches;

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "analysis/FrameSpectra.h"
+#include "analysis/FrameBins.h"
 #include "analysis/HumAnalysis.h"
 
-/** Finds mains hum in the frame spectra of a recording.
+/** Finds mains hum in the frame frameBins of a recording.
 
     What sets hum apart from music and speech at the same frequencies is that it never stops
     and never restarts: one oscillator, in phase with itself from the first frame to the last.
@@ -19,4 +19,4 @@
     the mean: a note repeated at the same pitch can be lined up, but not without its gaps); a stretch has hum with two present harmonics
     (or one 15 dB up); the recording has hum when most stretches do, at one fundamental
     (allowing for drift). */
-HumAnalysis findHum (const FrameSpectra&, double seconds);
+HumAnalysis findHum (const FrameBins&, double seconds);

@@ -1,6 +1,6 @@
 #include "jobs/AnalyzeJob.h"
 
-#include "analysis/FrameSpectra.h"
+#include "analysis/FrameBins.h"
 #include "analysis/HumSearch.h"
 #include "analysis/LowBand.h"
 #include "base/Interruption.h"
@@ -37,7 +37,7 @@ HumAnalysis analyseRecording (AudioFileReader& reader, const std::function<void 
             progress (static_cast<double> (position + length) / static_cast<double> (facts.numFrames));
     }
 
-    return findHum (FrameSpectra::of (band), static_cast<double> (facts.numFrames) / facts.sampleRate);
+    return findHum (FrameBins::of (band), static_cast<double> (facts.numFrames) / facts.sampleRate);
 }
 
 SettingLimits settingLimitsOf (juce::AudioPluginInstance& plugin)

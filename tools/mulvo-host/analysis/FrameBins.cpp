@@ -1,4 +1,4 @@
-#include "analysis/FrameSpectra.h"
+#include "analysis/FrameBins.h"
 
 #include "analysis/Fft.h"
 
@@ -9,10 +9,10 @@ namespace
 constexpr int longestFrame = 16384, shortestFrame = 2048, framesWanted = 5;
 }
 
-FrameSpectra FrameSpectra::of (const LowBand& band)
+FrameBins FrameBins::of (const LowBand& band)
 {
-    FrameSpectra spectra;
-    spectra.rate = band.getRate();
+    FrameBins frameBins;
+    frameBins.rate = band.getRate();
     const auto length = band.getNumChannels() > 0 ? static_cast<int> (band.getChannel (0).size()) : 0;
 
     auto frameLength = juce::roundToInt (longestFrame * band.getRate() / 6000.0);
@@ -21,12 +21,12 @@ FrameSpectra FrameSpectra::of (const LowBand& band)
     while (frameLength > shortestFrame && length < frameLength * (framesWanted + 1) / 2)
         frameLength /= 2;
 
-    spectra.frameLength = frameLength;
-    spectra.hop = frameLength / 2;
-    spectra.numBins = juce::jmin (frameLength / 2, static_cast<int> (std::ceil (spectra.binOf (LowBand::topHz))) + 2);
+    frameBins.frameLength = frameLength;
+    frameBins.hop = frameLength / 2;
+    frameBins.numBins = juce::jmin (frameLength / 2, static_cast<int> (std::ceil (frameBins.binOf (LowBand::topHz))) + 2);
 
-    for (int start = 0; start + frameLength <= length; start += spectra.hop)
-        spectra.starts.push_back (start / band.getRate());
+    for (int start = 0; start + frameLength <= length; start += frameBins.hop)
+        frameBins.starts.push_back (start / band.getRate());
 
     const Fft fft (frameLength);
     std::vector<float> window (static_cast<size_t> (frameLength));
@@ -35,23 +35,23 @@ FrameSpectra FrameSpectra::of (const LowBand& band)
         window[static_cast<size_t> (i)] = static_cast<float> (0.5 - 0.5 * std::cos (juce::MathConstants<double>::twoPi * i / frameLength));
 
     std::vector<std::complex<float>> data (static_cast<size_t> (frameLength));
-    spectra.bins.resize (static_cast<size_t> (band.getNumChannels()));
+    frameBins.bins.resize (static_cast<size_t> (band.getNumChannels()));
 
     for (int ch = 0; ch < band.getNumChannels(); ++ch)
     {
         const auto& samples = band.getChannel (ch);
 
-        for (size_t f = 0; f < spectra.starts.size(); ++f)
+        for (size_t f = 0; f < frameBins.starts.size(); ++f)
         {
-            const auto offset = f * static_cast<size_t> (spectra.hop);
+            const auto offset = f * static_cast<size_t> (frameBins.hop);
 
             for (size_t i = 0; i < data.size(); ++i)
                 data[i] = { samples[offset + i] * window[i], 0.0f };
 
             fft.forward (data);
-            spectra.bins[static_cast<size_t> (ch)].emplace_back (data.begin(), data.begin() + spectra.numBins);
+            frameBins.bins[static_cast<size_t> (ch)].emplace_back (data.begin(), data.begin() + frameBins.numBins);
         }
     }
 
-    return spectra;
+    return frameBins;
 }

@@ -5,12 +5,12 @@
 #include <complex>
 #include <vector>
 
-/** Hann-windowed spectra of overlapping frames of a low band, up to LowBand::topHz.
+/** The Fourier bins of Hann-windowed, overlapping frames of a low band, up to LowBand::topHz.
 
     Frames are long (about 2.7 s at 6 kHz: bins 0.37 Hz apart) so that a hum harmonic and a
     bass note a hertz away fall into different bins; files too short for five such frames get
     shorter ones. */
-struct FrameSpectra
+struct FrameBins
 {
     double rate = 0.0;                 // of the low band
     int frameLength = 0, hop = 0;      // in low-band samples
@@ -18,7 +18,7 @@ struct FrameSpectra
     std::vector<double> starts;        // each frame's start, in seconds
     std::vector<std::vector<std::vector<std::complex<float>>>> bins;   // [channel][frame][bin]
 
-    static FrameSpectra of (const LowBand&);
+    static FrameBins of (const LowBand&);
 
     int getNumFrames() const noexcept   { return static_cast<int> (starts.size()); }
     double binOf (double hz) const noexcept   { return hz * frameLength / rate; }
