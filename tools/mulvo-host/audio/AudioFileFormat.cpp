@@ -80,6 +80,18 @@ bool takesEncoding (const Container& c, int encoding)
 {
     throw ToolError (ExitCode::badCommandLine, message + " (see mulvo-host --help)");
 }
+
+/** What libsndfile calls a container or an encoding, or the fallback when it names none. */
+juce::String libsndfileName (int containerOrEncoding, const char* fallback)
+{
+    SF_FORMAT_INFO info {};
+    info.format = containerOrEncoding;
+
+    if (sf_command (nullptr, SFC_GET_FORMAT_INFO, &info, sizeof (info)) == 0 && info.name != nullptr)
+        return info.name;
+
+    return fallback;
+}
 } // namespace
 
 int AudioFileFormat::getContainer() const noexcept   { return format & SF_FORMAT_TYPEMASK; }
@@ -90,13 +102,7 @@ juce::String AudioFileFormat::describeContainer() const
     if (const auto* c = findContainer (format))
         return c->name;
 
-    SF_FORMAT_INFO info {};
-    info.format = getContainer();
-
-    if (sf_command (nullptr, SFC_GET_FORMAT_INFO, &info, sizeof (info)) == 0 && info.name != nullptr)
-        return info.name;
-
-    return "an unknown container";
+    return libsndfileName (getContainer(), "an unknown container");
 }
 
 juce::String AudioFileFormat::describeEncoding() const
@@ -118,13 +124,7 @@ juce::String AudioFileFormat::describeEncoding() const
         default: break;
     }
 
-    SF_FORMAT_INFO info {};
-    info.format = getEncoding();
-
-    if (sf_command (nullptr, SFC_GET_FORMAT_INFO, &info, sizeof (info)) == 0 && info.name != nullptr)
-        return info.name;
-
-    return "compressed";
+    return libsndfileName (getEncoding(), "compressed");
 }
 
 juce::String AudioFileFormat::describe() const
