@@ -21,9 +21,10 @@ say "running the Debug suite under the sanitizers"
 ctest --test-dir "$ZEL_DEBUG_BUILD" --output-on-failure -j"$(nproc)"
 
 # 3. The thread storm under ThreadSanitizer: every target, JUCE's modules too, built with clang and
-#    -fsanitize=thread; only the storm is built and run. Any report fails it.
+#    -fsanitize=thread; only the storm is built and run. Any report fails it. JUCE's modules but
+#    its core and data structures are built unoptimised, like the Debug tree's.
 configure_and_build_targets "$ZEL_BUILD-tsan" ZelMulvoStressTests -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DZEL_JUCE_MODULE_FLAGS=-O0 \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DZEL_SANITIZERS=thread \
     -DZEL_INSTALL_PLUGIN=OFF -DZEL_WARNINGS_AS_ERRORS=OFF
 say "running the thread storm under ThreadSanitizer"

@@ -28,7 +28,7 @@ objdump -d --no-show-raw-insn -C "$1" | awk -F'\t' '
     # "0000000000012340 <name(args)>:" opens a function.
     /^[0-9a-f]+ <.*>:$/ {
         fn = substr($0, index($0, "<") + 1); sub(/>:$/, "", fn)
-        start = hex(substr($0, 1, index($0, " ") - 1)); first = 1; dataEnd = 0
+        first = 1; dataEnd = 0
         next
     }
 
@@ -36,11 +36,17 @@ objdump -d --no-show-raw-insn -C "$1" | awk -F'\t' '
     /^ *[0-9a-f]+:$/ || /^ *[0-9a-f]+:\t/ {
         split($2, words, " ")
         mnemonic = words[1]
-        address = $1; gsub(/[ :]/, "", address); address = hex(address)
 
-        if (first && mnemonic == "jmp" && $2 ~ /[+]0x8>$/) dataEnd = start + 8
+        # "jmp 12348 <name+0x8>": the data ends where the jump lands. Addresses are only read
+        # until then; converting every one makes the check slow on a large unoptimised binary.
+        if (first && mnemonic == "jmp" && $2 ~ /[+]0x8>$/) dataEnd = hex(words[2])
         first = 0
-        if (address < dataEnd) next
+
+        if (dataEnd) {
+            address = $1; gsub(/[ :]/, "", address)
+            if (hex(address) < dataEnd) next
+            dataEnd = 0
+        }
 
         # Every AVX, AVX2 and AVX-512 mnemonic starts with v; of the others that do, only the
         # virtualisation and segment-check instructions, which user code never holds.
