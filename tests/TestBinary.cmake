@@ -45,6 +45,12 @@ function(zel_add_test_binary name)
     endif()
 
     add_executable(${name} ${sources})
+    # Compiled in batches: each test file includes JUCE's headers and Google Test's, and parsing
+    # them once per batch instead of once per file halves the suite's compile time.
+    # GCC then sees each test file as included and warns that a test derives from a fixture in
+    # the file's anonymous namespace, a warning meant for headers.
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
     # Includes name their folder from the repository root: "plugin/...", "tests/support/...".
     target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}")
     target_compile_definitions(${name} PRIVATE ${arg_DEFINITIONS})

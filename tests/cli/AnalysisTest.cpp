@@ -9,7 +9,7 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
+constexpr double sceneRate = 48000.0;
 
 HumAnalysis analyseInMemory (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate)
 {
@@ -32,10 +32,10 @@ TEST_F (HumAnalysisOfARecording, FindsTheFundamentalWithinFiveHundredthsOfAHertz
     for (const auto hz : { 49.7, 50.0, 50.3, 59.6, 60.0, 60.4 })
     {
         SCOPED_TRACE (juce::String (hz) + " Hz");
-        auto audio = HumScenes::pinkNoise (2, rate, 10.0, -40.0, 7);
-        HumScenes::mixInto (audio, HumScenes::hum (2, rate, 10.0, -50.0, steady (hz)));
+        auto audio = HumScenes::pinkNoise (2, sceneRate, 10.0, -40.0, 7);
+        HumScenes::mixInto (audio, HumScenes::hum (2, sceneRate, 10.0, -50.0, steady (hz)));
 
-        const auto analysis = analyseInMemory (file ("hum.wav"), audio, rate);
+        const auto analysis = analyseInMemory (file ("hum.wav"), audio, sceneRate);
 
         EXPECT_TRUE (analysis.hum) << analysis.reason;
         EXPECT_NEAR (analysis.fundamental, hz, 0.05);
@@ -63,12 +63,12 @@ TEST_F (HumAnalysisOfARecording, TellsHumUnderMusicAndSpeechFromMusicAndSpeechAl
 
     for (const auto seed : { 3, 5, 8 })
     {
-        auto bass = HumScenes::bassLine (2, rate, 10.0, -20.0, seed);
-        HumScenes::mixInto (bass, HumScenes::pinkNoise (2, rate, 10.0, -70.0, seed));
+        auto bass = HumScenes::bassLine (2, sceneRate, 10.0, -20.0, seed);
+        HumScenes::mixInto (bass, HumScenes::pinkNoise (2, sceneRate, 10.0, -70.0, seed));
         auto hummy = bass;
-        HumScenes::mixInto (hummy, HumScenes::hum (2, rate, 10.0, -45.0, steady (50.0)));
-        cases.push_back ({ "bass line", std::move (bass), rate, false, 0.0 });
-        cases.push_back ({ "bass line over 50 Hz hum", std::move (hummy), rate, true, 50.0 });
+        HumScenes::mixInto (hummy, HumScenes::hum (2, sceneRate, 10.0, -45.0, steady (50.0)));
+        cases.push_back ({ "bass line", std::move (bass), sceneRate, false, 0.0 });
+        cases.push_back ({ "bass line over 50 Hz hum", std::move (hummy), sceneRate, true, 50.0 });
     }
 
     double speechRate = 0.0;

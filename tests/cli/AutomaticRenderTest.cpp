@@ -12,11 +12,11 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
+constexpr double recordingRate = 48000.0;
 
 void writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio)
 {
-    AudioFileWriter writer (file, AudioFileFormat (SF_FORMAT_WAV | SF_FORMAT_FLOAT), rate, audio.getNumChannels());
+    AudioFileWriter writer (file, AudioFileFormat (SF_FORMAT_WAV | SF_FORMAT_FLOAT), recordingRate, audio.getNumChannels());
     writer.write (audio, audio.getNumSamples());
     writer.commit();
 }
@@ -34,7 +34,7 @@ juce::AudioBuffer<float> readAll (const juce::File& file)
     blocks' powers are averaged, and the harmonics' levels in dB. */
 double meanHumAlong (const juce::AudioBuffer<float>& audio, const std::function<double (double)>& path)
 {
-    const auto blockLength = static_cast<int> (2.0 * rate);
+    const auto blockLength = static_cast<int> (2.0 * recordingRate);
     const auto numBlocks = audio.getNumSamples() / blockLength - 1;
     double total = 0.0;
 
@@ -54,7 +54,7 @@ double meanHumAlong (const juce::AudioBuffer<float>& audio, const std::function<
                 sum = {};
             }
 
-            phase = std::fmod (phase + juce::MathConstants<double>::twoPi * path (i / rate) / rate, juce::MathConstants<double>::twoPi);
+            phase = std::fmod (phase + juce::MathConstants<double>::twoPi * path (i / recordingRate) / recordingRate, juce::MathConstants<double>::twoPi);
         }
 
         total += 10.0 * std::log10 (power / numBlocks);
@@ -73,7 +73,7 @@ double energyAbove10kHz (juce::AudioBuffer<float> audio)
         for (const auto q : { 0.5098, 0.6013, 0.9000, 2.5629 })
         {
             juce::IIRFilter filter;
-            filter.setCoefficients (juce::IIRCoefficients::makeHighPass (rate, 10000.0, q));
+            filter.setCoefficients (juce::IIRCoefficients::makeHighPass (recordingRate, 10000.0, q));
             filter.processSamples (audio.getWritePointer (ch), audio.getNumSamples());
         }
 
@@ -89,12 +89,12 @@ using AutomaticRender = ScratchFolder;
 
 TEST_F (AutomaticRender, CutsEveryHarmonicFoundByTwentyDecibelsAndLeavesAHumFreeFileAsItIs)
 {
-    auto hummy = HumScenes::pinkNoise (2, rate, 10.0, -40.0, 11);
-    HumScenes::mixInto (hummy, HumScenes::hum (2, rate, 10.0, -35.0, [] (double) { return 59.6; }));
+    auto hummy = HumScenes::pinkNoise (2, recordingRate, 10.0, -40.0, 11);
+    HumScenes::mixInto (hummy, HumScenes::hum (2, recordingRate, 10.0, -35.0, [] (double) { return 59.6; }));
     writeWav (file ("hummy.wav"), hummy);
 
-    auto music = HumScenes::bassLine (2, rate, 10.0, -20.0, 5);
-    HumScenes::mixInto (music, HumScenes::pinkNoise (2, rate, 10.0, -70.0, 5));
+    auto music = HumScenes::bassLine (2, recordingRate, 10.0, -20.0, 5);
+    HumScenes::mixInto (music, HumScenes::pinkNoise (2, recordingRate, 10.0, -70.0, 5));
     writeWav (file ("music.wav"), music);
 
     RenderJob job;
@@ -131,8 +131,8 @@ TEST_F (AutomaticRender, CutsEveryHarmonicFoundByTwentyDecibelsAndLeavesAHumFree
 TEST_F (AutomaticRender, FollowingADriftingHumLeavesLessOfItThanAFixedCutAndNoClicks)
 {
     const auto sweep = [] (double t) { return 49.0 + 2.0 * t / 60.0; };
-    auto audio = HumScenes::pinkNoise (1, rate, 60.0, -40.0, 21);
-    HumScenes::mixInto (audio, HumScenes::hum (1, rate, 60.0, -30.0, sweep));
+    auto audio = HumScenes::pinkNoise (1, recordingRate, 60.0, -40.0, 21);
+    HumScenes::mixInto (audio, HumScenes::hum (1, recordingRate, 60.0, -30.0, sweep));
     writeWav (file ("drift.wav"), audio);
 
     // What --auto --track chooses, against the same settings with freq held at 50.0 Hz.

@@ -42,7 +42,7 @@ Bytes cutAt (Bytes blob, size_t length)
     return blob;
 }
 
-const Values before { 60.0, 2.0, 10.0, 30.0, 1.0 };    // what the instance holds before a load
+const Values heldBefore { 60.0, 2.0, 10.0, 30.0, 1.0 };    // what the instance holds before a load
 const Values saved { 55.5, 6.0, 33.5, 12.5, 0.0 };     // what the blobs carry
 } // namespace
 
@@ -72,7 +72,7 @@ TEST (StatePersistence, LoadBringsBackAllFiveAndTheProgramTheStateWasSavedOn)
     EXPECT_EQ (blob, documentedBlob (valuesOf (processor)));
 
     processor.setCurrentProgram (3);
-    setValues (processor, before);
+    setValues (processor, heldBefore);
     load (processor, blob);
 
     expectValues (processor, saved);
@@ -128,7 +128,7 @@ TEST (StatePersistence, ARecordedProgramThatNamesNoProgramLoadsAsTheFirst)
 
         MulvoProcessor processor;
         processor.setCurrentProgram (3);
-        setValues (processor, before);
+        setValues (processor, heldBefore);
         load (processor, bytesOf (tree));
 
         expectValues (processor, saved);
@@ -168,21 +168,21 @@ TEST (StatePersistence, EveryKindOfBlobEndsInItsDocumentedOutcome)
     };
 
     const Case cases[] = {
-        { "no bytes", {}, before },
-        { "a first byte of 0 (an empty root type)", [&] { auto b = full; b[0] = 0; return b; }(), before },
+        { "no bytes", {}, heldBefore },
+        { "a first byte of 0 (an empty root type)", [&] { auto b = full; b[0] = 0; return b; }(), heldBefore },
         { "the whole blob", full, saved },
-        { "cut after the root type", cutAt (full, 11), before },
+        { "cut after the root type", cutAt (full, 11), heldBefore },
         { "cut where the freq child begins",
-          cutAt (full, freqChild), { before.freq, before.harmonics, saved.depth, before.q, saved.bypass } },
+          cutAt (full, freqChild), { heldBefore.freq, heldBefore.harmonics, saved.depth, heldBefore.q, saved.bypass } },
         { "cut inside freq's value: the missing bytes read as zero, snapped to 45",
-          cutAt (full, freqValue + 4), { 45.0, before.harmonics, saved.depth, before.q, saved.bypass } },
+          cutAt (full, freqValue + 4), { 45.0, heldBefore.harmonics, saved.depth, heldBefore.q, saved.bypass } },
         { "cut inside the name \"value\": freq has no value and takes its default",
-          cutAt (full, freqValue - 7), { 50.0, before.harmonics, saved.depth, before.q, saved.bypass } },
+          cutAt (full, freqValue - 7), { 50.0, heldBefore.harmonics, saved.depth, heldBefore.q, saved.bypass } },
         { "a foreign root type", withRoot ("SomeoneElsesState", full), saved },
         { "freq without \"value\"",
           editChild (full, Params::ids::freq, [] (auto& c) { c.removeProperty ("value", nullptr); }), { 50.0, saved.harmonics, saved.depth, saved.q, saved.bypass } },
         { "no q child",
-          editChild (full, Params::ids::q, [] (auto& c) { c.getParent().removeChild (c, nullptr); }), { saved.freq, saved.harmonics, saved.depth, before.q, saved.bypass } },
+          editChild (full, Params::ids::q, [] (auto& c) { c.getParent().removeChild (c, nullptr); }), { saved.freq, saved.harmonics, saved.depth, heldBefore.q, saved.bypass } },
         { "freq 100, above its range",
           editChild (full, Params::ids::freq, [] (auto& c) { c.setProperty ("value", 100.0, nullptr); }), { 65.0, saved.harmonics, saved.depth, saved.q, saved.bypass } },
         { "depth -7, below its range",
@@ -198,7 +198,7 @@ TEST (StatePersistence, EveryKindOfBlobEndsInItsDocumentedOutcome)
         { "q as the text \"nan\": taken as missing",
           editChild (full, Params::ids::q, [] (auto& c) { c.setProperty ("value", "nan", nullptr); }), { saved.freq, saved.harmonics, saved.depth, 20.0, saved.bypass } },
         { "the bypass child's id is a NaN double: it names nothing",
-          editChild (full, Params::ids::bypass, [] (auto& c) { c.setProperty ("id", std::nan (""), nullptr); }), { saved.freq, saved.harmonics, saved.depth, saved.q, before.bypass } },
+          editChild (full, Params::ids::bypass, [] (auto& c) { c.setProperty ("id", std::nan (""), nullptr); }), { saved.freq, saved.harmonics, saved.depth, saved.q, heldBefore.bypass } },
         { "the last child claims two billion properties",
           [&] { auto b = full; const auto at = offsetOf (full, std::string ("PARAM\0\x01\x02id\0\x01\x03\x05q", 15)) + 6;
                 b[at] = 4; b[at + 1] = 0xff; b.insert (b.begin() + static_cast<std::ptrdiff_t> (at) + 2, { 0xff, 0xff, 0x7f }); return b; }(), saved },
@@ -210,7 +210,7 @@ TEST (StatePersistence, EveryKindOfBlobEndsInItsDocumentedOutcome)
     {
         SCOPED_TRACE (c.what);
         MulvoProcessor processor;
-        setValues (processor, before);
+        setValues (processor, heldBefore);
         load (processor, c.blob);
         expectValues (processor, c.expected);
     }
@@ -243,9 +243,9 @@ TEST (StatePersistence, AParameterTheBlobLacksKeepsItsValueThroughTheNextSave)
     tree.removeChild (tree.getChildWithProperty ("id", Params::ids::q), nullptr);
 
     MulvoProcessor processor;
-    setValues (processor, before);
+    setValues (processor, heldBefore);
     load (processor, bytesOf (tree));
-    EXPECT_NEAR (valuesOf (processor).q, before.q, 1e-4);
+    EXPECT_NEAR (valuesOf (processor).q, heldBefore.q, 1e-4);
 
     // The next save names q again, with its value, so that reopening it does not reset q.
     const auto resaved = save (processor);
@@ -253,7 +253,7 @@ TEST (StatePersistence, AParameterTheBlobLacksKeepsItsValueThroughTheNextSave)
 
     MulvoProcessor reopened;
     load (reopened, resaved);
-    expectValues (reopened, { saved.freq, saved.harmonics, saved.depth, before.q, saved.bypass });
+    expectValues (reopened, { saved.freq, saved.harmonics, saved.depth, heldBefore.q, saved.bypass });
 }
 
 TEST (StatePersistence, ABlobOfNonNumbersNeverReachesTheAudio)
