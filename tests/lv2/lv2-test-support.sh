@@ -22,6 +22,23 @@ use_build_bundle() {
     export LV2_PATH
 }
 
+# Skips the test where the build says hosts that are not ours cannot load its bundle (sanitizers).
+skip_where_hosts_cannot_load_bundle() {
+    if [ -n "${ZEL_LV2_HOSTS_SKIP:-}" ]; then
+        echo "skipped: $ZEL_LV2_HOSTS_SKIP"
+        exit "$skipped_exit_code"
+    fi
+}
+
+# Runs a host that loads the plug-in (with the sanitizer runtime when the bundle needs one).
+with_plugin() {
+    if [ -n "${ZEL_LV2_HOST_PRELOAD:-}" ]; then
+        LD_PRELOAD="$ZEL_LV2_HOST_PRELOAD" ASAN_OPTIONS="${ZEL_LV2_HOST_ASAN_OPTIONS:-}" "$@"
+    else
+        "$@"
+    fi
+}
+
 # The factory presets of the bundle, one a line in the order of their URIs:
 # LABEL<tab>SYMBOL=VALUE SYMBOL=VALUE ...
 preset_settings() {

@@ -11,11 +11,7 @@ source "$(dirname "$0")/lv2-test-support.sh"
 
 host="$1" bundle="$2" mulvo_host="$3" vst3_bundle="$4" uri="$5"
 
-if [ -n "${ZEL_LV2_HOSTS_SKIP:-}" ]; then
-    echo "skipped: $ZEL_LV2_HOSTS_SKIP"
-    exit "$skipped_exit_code"
-fi
-
+skip_where_hosts_cannot_load_bundle
 require_tools "$host" ffmpeg sordi
 use_build_bundle "$bundle"
 
@@ -25,15 +21,6 @@ trap 'rm -rf "$work"' EXIT
 # ffmpeg's filter options split at ':', so the colons of the URI are escaped twice over: once
 # for the option's value and once for the filter graph.
 ffmpeg_plugin="lv2=p=${uri//:/\\\\:}"
-
-# Runs a command that loads the plug-in (with the sanitizer runtime when the bundle needs one).
-with_plugin() {
-    if [ -n "${ZEL_LV2_HOST_PRELOAD:-}" ]; then
-        LD_PRELOAD="$ZEL_LV2_HOST_PRELOAD" ASAN_OPTIONS="${ZEL_LV2_HOST_ASAN_OPTIONS:-}" "$@"
-    else
-        "$@"
-    fi
-}
 
 # Runs the LV2 host on IN, writing OUT, with SYMBOL=VALUE settings.
 run_lv2_host() {
