@@ -88,6 +88,7 @@ function(_zel_patch_module_file module included_file result_var patch_output_var
     get_filename_component(module_dir "${original_source}" DIRECTORY)
     _zel_patched_copy("${module_dir}/${included_file}" "${patched_file}" applied patch_output ${ARGN})
 
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${original_source}")
     file(READ "${original_source}" source)
     string(FIND "${source}" "#include \"${included_file}\"" include_position)
 
