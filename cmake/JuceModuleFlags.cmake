@@ -1,7 +1,7 @@
 # Compiler flags for JUCE's own module sources, apart from the rest of a target's.
 
-# The module sources JUCE compiles into the targets that use its modules, the patched wrapper
-# copies included.
+# The module sources JUCE compiles into the targets that use its modules, the patched copies in
+# the build tree included.
 function(zel_juce_module_sources out_var)
     file(GLOB sources "${ZEL_JUCE_DIR}/modules/juce_*/juce_*.cpp" "${ZEL_JUCE_DIR}/modules/juce_*/juce_*.c"
                       "${CMAKE_BINARY_DIR}/juce-patched/*.cpp")
