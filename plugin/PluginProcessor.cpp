@@ -21,9 +21,14 @@ MulvoProcessor::MulvoProcessor (CascadeKernel kernel)
     depthParam = apvts.getRawParameterValue (Params::ids::depth);
     qParam = apvts.getRawParameterValue (Params::ids::q);
     bypassParam = apvts.getRawParameterValue (Params::ids::bypass);
+
+    treeLifetimeHold.release();
 }
 
-MulvoProcessor::~MulvoProcessor() = default;
+MulvoProcessor::~MulvoProcessor()
+{
+    treeLifetimeHold.take();
+}
 
 const juce::String MulvoProcessor::getName() const
 {

@@ -2,6 +2,7 @@
 
 #include "FilterBank.h"
 #include "HumFilterDesign.h"
+#include "MessageThreadHold.h"
 #include "MeterLevels.h"
 #include "cascade/KernelChoice.h"
 
@@ -49,6 +50,12 @@ public:
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
+private:
+    // Held while the parameter tree is made and destroyed, so the tree's timer never runs on a
+    // tree that is not whole; declared first, so it is let go after the tree is gone.
+    MessageThreadHold treeLifetimeHold;
+
+public:
     juce::AudioProcessorValueTreeState apvts;
 
     CascadeKernel getCascadeKernel() const noexcept { return cascadeKernel; }
