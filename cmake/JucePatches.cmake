@@ -153,14 +153,19 @@ endfunction()
 # parameter itself; and makes the Turtle pass the LV2 schemas. Without the patch the bundle would
 # publish other ports under the same URI, so a tree whose wrapper does not take it cannot build
 # the LV2 bundle.
-function(zel_patch_lv2_wrapper plugin_target)
+#
+# patches/lv2-wrapper-plugin-class.patch: the Turtle names plugin_class (an LV2 class term such as
+# lv2:FilterPlugin) as the plug-in's class, so hosts file it under that category instead of under
+# none.
+function(zel_patch_lv2_wrapper plugin_target plugin_class)
     _zel_patch_plugin_wrapper(LV2 applied patch_output
-        "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/patches/lv2-wrapper-control-ports.patch")
+        "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/patches/lv2-wrapper-control-ports.patch"
+        "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/patches/lv2-wrapper-plugin-class.patch")
 
     if(NOT applied)
-        message(FATAL_ERROR "JUCE's LV2 wrapper in this tree does not take "
-                            "patches/lv2-wrapper-control-ports.patch; configure with "
-                            "-DZEL_BUILD_LV2=OFF to build the VST3 alone.\n${patch_output}")
+        message(FATAL_ERROR "JUCE's LV2 wrapper in this tree does not take the patch named below; "
+                            "configure with -DZEL_BUILD_LV2=OFF to build the VST3 alone.\n"
+                            "${patch_output}")
     endif()
 
     # Debian's JUCE gives JucePlugin_LV2URI a default (the plug-in's name, which is no URI) in a
@@ -168,6 +173,7 @@ function(zel_patch_lv2_wrapper plugin_target)
     # is there first.
     get_target_property(uri ${plugin_target} JUCE_LV2URI)
     target_compile_definitions(${plugin_target}_LV2 PRIVATE "JucePlugin_LV2URI=\"${uri}\"")
+    target_compile_definitions(${plugin_target}_LV2 PRIVATE "JucePlugin_LV2Class=\"${plugin_class}\"")
 endfunction()
 
 # patches/x11-display-from-environment.patch: JUCE connects to the X display that DISPLAY names,

@@ -67,6 +67,14 @@ if ! diff -u "$work/vst3-parameters.txt" "$work/lv2-parameters.txt"; then
 fi
 [ -s "$work/vst3-parameters.txt" ] || { echo "read no parameters from mulvo-host info"; failed=1; }
 
+# The class hosts file the plug-in under. lilv names classes from the LV2 core's own list (lv2-dev
+# installs it), so that bundle joins the search path, and nothing else of the system's.
+mkdir "$work/core"
+ln -s /usr/lib/lv2/core.lv2 "$work/core/core.lv2"
+class="$(LV2_PATH="$LV2_PATH:$work/core" lv2info "$uri" | awk '/^\tClass:/ { sub(/^\tClass: */, ""); print; exit }')"
+echo "LV2 class: $class"
+[ "$class" = "Filter Plugin" ] || { echo "the LV2 class is \"$class\", not \"Filter Plugin\""; failed=1; }
+
 # Programs and presets, by name.
 awk '/^programs/ { inside = 1; next } inside && NF { sub(/^ *[0-9]+  /, ""); sub(/  \(current\)$/, ""); print }' \
     "$work/vst3.txt" | sort > "$work/vst3-programs.txt"
