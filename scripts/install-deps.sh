@@ -30,6 +30,11 @@ if [ "${1:-}" = "--with-test-tools" ]; then
         # schemas and lv2_validate, sord_validate, ffmpeg's lv2 filter, and lilv for the tests
         # that load the bundle as a host does
         lilv-utils lv2-dev sordi ffmpeg liblilv-dev
+        # GStreamer's lv2 element (plugins-bad), the elements around it in a pipeline (WAV from
+        # plugins-good, conversions from plugins-base), gst-launch-1.0, and Debian's Python
+        # bindings to load its presets the way an application does
+        gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+        gstreamer1.0-plugins-bad python3-gi gir1.2-gstreamer-1.0
         # a real DAW for the DAW tests: Ardour 7 runs headless (its Lua interpreter, its VST3
         # scanner); apt_install_missing leaves out the recommended packages, which the tests
         # do not need (about a minute to install)

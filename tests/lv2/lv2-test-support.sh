@@ -13,6 +13,14 @@ require_tools() {
     done
 }
 
+# Skips the test when the LV2 host's program is missing.
+require_lv2_host() {
+    case "$1" in
+        gstreamer) require_tools gst-launch-1.0 ;;
+        *)         require_tools "$1" ;;
+    esac
+}
+
 # Points every lilv-based host (lv2info, lv2apply, ffmpeg) at the bundle this build made and at
 # nothing else: the one installed in ~/.lv2 may be older, under the same URI.
 use_build_bundle() {
@@ -37,6 +45,61 @@ with_plugin() {
     else
         "$@"
     fi
+}
+
+# Runs an LV2 host on IN, writing OUT as 32-bit float, with SYMBOL=VALUE settings:
+#   run_lv2_host lv2apply|ffmpeg|gstreamer URI IN OUT [SYMBOL=VALUE ...]
+run_lv2_host() {
+    local host="$1" uri="$2" in="$3" out="$4"; shift 4
+    case "$host" in
+        lv2apply)
+            local controls=() setting
+            for setting in "$@"; do controls+=(-c "${setting%%=*}" "${setting#*=}"); done
+            with_plugin lv2apply -i "$in" -o "$out" "${controls[@]}" "$uri" ;;
+        ffmpeg)
+            local IFS='|'
+            with_plugin ffmpeg -hide_banner -loglevel error -y -i "$in" \
+                -af "$(ffmpeg_lv2_filter "$uri"):c=$*" -c:a pcm_f32le "$out" ;;
+        gstreamer)
+            # audioconvert gives the stereo plug-in a mono file's channel on both inputs, and
+            # keeps the first of its outputs for a mono file out.
+            local channels
+            channels="$(ffprobe -v error -show_entries stream=channels -of csv=p=0 "$in")"
+            with_plugin gst-launch-1.0 -q filesrc location="$in" ! wavparse ! audioconvert \
+                ! "$(gstreamer_lv2_element "$uri")" enabled=true $(gstreamer_properties "$@") \
+                ! audioconvert ! "audio/x-raw,format=F32LE,channels=$channels" ! wavenc \
+                ! filesink location="$out" ;;
+        *)
+            echo "unknown LV2 host $host"
+            return 1 ;;
+    esac
+}
+
+# ffmpeg's lv2 filter for the plug-in. Its options split at ':', so the colons of the URI are
+# escaped twice over: once for the option's value and once for the filter graph.
+ffmpeg_lv2_filter() {
+    local uri="$1"
+    echo "lv2=p=${uri//:/\\\\:}"
+}
+
+# GStreamer's name for the plug-in's element: the URI with every character but letters and digits
+# made a dash.
+gstreamer_lv2_element() {
+    echo "$1" | tr -c 'A-Za-z0-9\n' '-'
+}
+
+# SYMBOL=VALUE settings as GStreamer's element properties: a whole number is written as one, since
+# the element takes integer ports as integer properties. The element makes every switch port
+# (lv2:toggled) a property that starts false, whatever the port's default: "enabled", the
+# designated on/off port hosts use for their own bypass, must be set true or the plug-in is
+# bypassed (run_lv2_host does).
+gstreamer_properties() {
+    local setting value
+    for setting in "$@"; do
+        value="${setting#*=}"
+        [[ "$value" =~ ^-?[0-9]+\.0*$ ]] && value="${value%%.*}"
+        echo "${setting%%=*}=$value"
+    done
 }
 
 # The factory presets of the bundle, one a line in the order of their URIs:

@@ -1,40 +1,25 @@
 #!/usr/bin/env bash
-# A real LV2 host (lilv's lv2apply, or ffmpeg's lv2 filter) cleans hummy recordings with the LV2
+# A real LV2 host (lilv's lv2apply, ffmpeg's lv2 filter or GStreamer's lv2 element) cleans hummy recordings with the LV2
 # bundle, each factory preset's port values set as the host's controls; mulvo-host renders the
 # same recordings through the VST3 with the program of that name. The results must be identical,
 # bit for bit. Also a mono recording (the LV2 bundle is stereo), and for ffmpeg a FLAC file in and
 # a FLAC file out.
 #
-# Usage: null-test-against-vst3.sh lv2apply|ffmpeg LV2_BUNDLE MULVO_HOST VST3_BUNDLE URI
+# Usage: null-test-against-vst3.sh lv2apply|ffmpeg|gstreamer LV2_BUNDLE MULVO_HOST VST3_BUNDLE URI
 set -euo pipefail
 source "$(dirname "$0")/lv2-test-support.sh"
 
 host="$1" bundle="$2" mulvo_host="$3" vst3_bundle="$4" uri="$5"
 
 skip_where_hosts_cannot_load_bundle
-require_tools "$host" ffmpeg sordi
+require_lv2_host "$host"
+require_tools ffmpeg sordi
 use_build_bundle "$bundle"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-# ffmpeg's filter options split at ':', so the colons of the URI are escaped twice over: once
-# for the option's value and once for the filter graph.
-ffmpeg_plugin="lv2=p=${uri//:/\\\\:}"
-
-# Runs the LV2 host on IN, writing OUT, with SYMBOL=VALUE settings.
-run_lv2_host() {
-    local in="$1" out="$2"; shift 2
-    case "$host" in
-        lv2apply)
-            local controls=() setting
-            for setting in "$@"; do controls+=(-c "${setting%%=*}" "${setting#*=}"); done
-            with_plugin lv2apply -i "$in" -o "$out" "${controls[@]}" "$uri" ;;
-        ffmpeg)
-            local IFS='|'
-            with_plugin ffmpeg -hide_banner -loglevel error -y -i "$in" -af "$ffmpeg_plugin:c=$*" -c:a pcm_f32le "$out" ;;
-    esac
-}
+run() { run_lv2_host "$host" "$uri" "$@"; }
 
 "$mulvo_host" generate "$work/hummy.wav" --seconds 4 --bits 32 > /dev/null
 "$mulvo_host" generate "$work/hummy-mono.wav" --seconds 4 --bits 32 --channels 1 --mains 60 > /dev/null
@@ -50,14 +35,15 @@ echo "$host against the VST3 through mulvo-host, stereo, each factory preset:"
 while IFS=$'\t' read -r -u 3 program settings; do
     read -r -a assignments <<< "$settings"
     "$mulvo_host" render "$work/hummy.wav" "$work/vst3.wav" --bundle "$vst3_bundle" --program "$program" > /dev/null
-    run_lv2_host "$work/hummy.wav" "$work/lv2.wav" "${assignments[@]}"
+    run "$work/hummy.wav" "$work/lv2.wav" "${assignments[@]}"
     to_raw_float "$work/vst3.wav" "" "$work/vst3.raw"
     to_raw_float "$work/lv2.wav" "" "$work/lv2.raw"
     compare_raw_float "\"$program\" ($settings)" "$work/vst3.raw" "$work/lv2.raw" || failed=1
 done 3<<< "$presets"
 
 # A mono file: lv2apply feeds its one channel to both inputs and writes both outputs; ffmpeg is
-# given the channel twice with pan and keeps the first output (its own conversion would scale it).
+# given the channel twice with pan and keeps the first output (its own conversion would scale it);
+# GStreamer's audioconvert copies it and keeps the first output itself.
 echo "$host against the VST3, mono:"
 read -r -a mono_settings <<< "$(settings_of "60 Hz (US)")"
 "$mulvo_host" render "$work/hummy-mono.wav" "$work/vst3-mono.wav" --bundle "$vst3_bundle" --program "60 Hz (US)" > /dev/null
@@ -65,20 +51,49 @@ to_raw_float "$work/vst3-mono.wav" "" "$work/vst3-mono.raw"
 
 case "$host" in
     lv2apply)
-        run_lv2_host "$work/hummy-mono.wav" "$work/lv2-mono.wav" "${mono_settings[@]}"
+        run "$work/hummy-mono.wav" "$work/lv2-mono.wav" "${mono_settings[@]}"
         [ "$(ffprobe -v error -show_entries stream=channels -of csv=p=0 "$work/lv2-mono.wav")" = 2 ] \
             || { echo "  lv2apply did not write two channels for a mono file"; failed=1; }
         for channel in 0 1; do
             to_raw_float "$work/lv2-mono.wav" "pan=mono|c0=c$channel" "$work/lv2-mono.raw"
             compare_raw_float "mono file, output channel $((channel + 1))" "$work/vst3-mono.raw" "$work/lv2-mono.raw" || failed=1
         done ;;
+    gstreamer)
+        run "$work/hummy-mono.wav" "$work/lv2-mono.wav" "${mono_settings[@]}"
+        to_raw_float "$work/lv2-mono.wav" "" "$work/lv2-mono.raw"
+        compare_raw_float "mono file" "$work/vst3-mono.raw" "$work/lv2-mono.raw" || failed=1 ;;
     ffmpeg)
         with_plugin ffmpeg -hide_banner -loglevel error -y -i "$work/hummy-mono.wav" \
-            -af "pan=stereo|c0=c0|c1=c0,$ffmpeg_plugin:c=$(IFS='|'; echo "${mono_settings[*]}"),pan=mono|c0=c0" \
+            -af "pan=stereo|c0=c0|c1=c0,$(ffmpeg_lv2_filter "$uri"):c=$(IFS='|'; echo "${mono_settings[*]}"),pan=mono|c0=c0" \
             -c:a pcm_f32le "$work/lv2-mono.wav"
         to_raw_float "$work/lv2-mono.wav" "" "$work/lv2-mono.raw"
         compare_raw_float "mono file" "$work/vst3-mono.raw" "$work/lv2-mono.raw" || failed=1 ;;
 esac
+
+# GStreamer applications choose presets through GStreamer's own preset interface: each factory
+# preset, loaded by name. GStreamer's element hands every value of a preset to its property as a
+# float, which an integer property refuses (with a warning), so the number of harmonics is set
+# after the preset, as an application has to.
+if [ "$host" = gstreamer ]; then
+    echo "gstreamer against the VST3, each factory preset loaded as a GStreamer preset:"
+    render_with_preset() {
+        with_plugin /usr/bin/python3 "$(dirname "$0")/gstreamer-render-with-preset.py" \
+            "$(gstreamer_lv2_element "$uri")" "$@"
+    }
+    offered="$(render_with_preset - - --list)"
+    if [ "$offered" != "$(echo "$presets" | cut -f 1 | sort)" ]; then
+        echo "  GStreamer offers the presets"; echo "$offered" | sed 's/^/    /'; failed=1
+    fi
+
+    while IFS=$'\t' read -r -u 3 program settings; do
+        harmonics="$(echo "$settings" | grep -oE 'harmonics=[0-9]+')"
+        "$mulvo_host" render "$work/hummy.wav" "$work/vst3.wav" --bundle "$vst3_bundle" --program "$program" > /dev/null
+        render_with_preset "$work/hummy.wav" "$work/lv2.wav" "$program" "$harmonics"
+        to_raw_float "$work/vst3.wav" "" "$work/vst3.raw"
+        to_raw_float "$work/lv2.wav" "" "$work/lv2.raw"
+        compare_raw_float "preset \"$program\", then $harmonics" "$work/vst3.raw" "$work/lv2.raw" || failed=1
+    done 3<<< "$presets"
+fi
 
 # FLAC in, FLAC out, through ffmpeg alone. The reference is the VST3's float result of the same
 # decoded audio, put into 16-bit FLAC by the same ffmpeg conversion.
@@ -90,7 +105,7 @@ if [ "$host" = ffmpeg ]; then
     "$mulvo_host" render "$work/hummy-flac.wav" "$work/vst3-flac.wav" --bundle "$vst3_bundle" --program "Buzz Kill" > /dev/null
     ffmpeg -hide_banner -loglevel error -y -i "$work/vst3-flac.wav" -c:a flac -sample_fmt s16 "$work/vst3.flac"
     with_plugin ffmpeg -hide_banner -loglevel error -y -i "$work/hummy.flac" \
-        -af "$ffmpeg_plugin:c=$(IFS='|'; echo "${buzz_kill[*]}")" -sample_fmt s16 "$work/clean.flac"
+        -af "$(ffmpeg_lv2_filter "$uri"):c=$(IFS='|'; echo "${buzz_kill[*]}")" -sample_fmt s16 "$work/clean.flac"
 
     format="$(ffprobe -v error -show_entries stream=codec_name,sample_fmt,channels -of csv=p=0 "$work/clean.flac")"
     [ "$format" = "flac,s16,2" ] || { echo "  the output is $format, not 16-bit stereo FLAC"; failed=1; }
