@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The long lifetime stress: every host without a message loop of its own (lv2apply, ffmpeg and
+# GStreamer with the LV2 bundle, mulvo-host with the VST3) makes, runs and destroys RUNS instances
+# (300 by default), two at a time, under AddressSanitizer + UndefinedBehaviorSanitizer (the
+# Debug tree) and under ThreadSanitizer, while two compiles keep both cores busy. The test command
+# runs the same script twenty times a host. Any failed run or sanitizer report fails it.
+#     scripts/lifetime-stress.sh [RUNS]
+set -euo pipefail
+source "$(dirname "$0")/lib/common.sh"
+
+runs="${1:-300}"
+
+bash "$ZEL_ROOT/scripts/install-deps.sh" --with-test-tools
+source "$ZEL_ROOT/scripts/lib/configure.sh"
+source "$ZEL_ROOT/scripts/lib/debug-build.sh"
+source "$ZEL_ROOT/scripts/lib/tsan-build.sh"
+
+hosted_targets="ZelMulvo_VST3 ZelMulvo_LV2 mulvo-host"
+configure_and_build_targets "$ZEL_DEBUG_BUILD" "$hosted_targets"
+build_tsan_targets "$hosted_targets"
+
+# The load: compiles of JUCE's largest module, one per core, again and again until the end.
+juce_dir="$(sed -n 's/^ZEL_JUCE_DIR:PATH=//p' "$ZEL_DEBUG_BUILD/CMakeCache.txt")"
+load_pids=()
+trap 'kill "${load_pids[@]}" 2> /dev/null || true' EXIT
+for _ in $(seq "$(nproc)"); do
+    while true; do
+        c++ -std=c++17 -O2 -w -DJUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1 -I"$juce_dir/modules" \
+            -c "$juce_dir/modules/juce_gui_basics/juce_gui_basics.cpp" -o /dev/null 2> /dev/null || true
+    done &
+    load_pids+=($!)
+done
+
+# Runs the stress for every host against the bundles of one tree. A sanitized bundle takes its
+# runtime from its host: mulvo-host carries it, the other hosts get it preloaded.
+stress_tree() {
+    local tree="$1" runtime="$2" status=0 host
+    local mulvo_host="$tree/tools/mulvo-host/mulvo-host"
+    local artefacts
+    artefacts="$(find "$tree/ZelMulvo_artefacts" -mindepth 1 -maxdepth 1 -type d | head -n 1)"
+
+    bash "$ZEL_ROOT/tests/host/lifetime-stress.sh" mulvo-host "$runs" "$mulvo_host" \
+        "$artefacts/VST3/ZEL MULVO.vst3" || status=1
+
+    for host in lv2apply ffmpeg gstreamer; do
+        ZEL_LV2_HOST_PRELOAD="$(clang++ -print-file-name="$runtime")" ZEL_LV2_HOST_ASAN_OPTIONS=detect_leaks=0 \
+            bash "$ZEL_ROOT/tests/host/lifetime-stress.sh" "$host" "$runs" "$mulvo_host" \
+                "$artefacts/LV2/ZEL MULVO.lv2" urn:zel-audio:mulvo || status=1
+    done
+    return "$status"
+}
+
+failed=0
+say "AddressSanitizer and UndefinedBehaviorSanitizer: $runs instances a host"
+stress_tree "$ZEL_DEBUG_BUILD" libclang_rt.asan-x86_64.so || failed=1
+say "ThreadSanitizer: $runs instances a host"
+stress_tree "$ZEL_TSAN_BUILD" libclang_rt.tsan-x86_64.so || failed=1
+exit "$failed"
