@@ -63,9 +63,12 @@ run_lv2_host() {
         gstreamer)
             # audioconvert gives the stereo plug-in a mono file's channel on both inputs, and
             # keeps the first of its outputs for a mono file out.
+            # GStreamer caches what it found of its plug-ins, the LV2 bundles among them: a cache
+            # of the test's own beside the output, so the user's cache never sees a build tree's
+            # bundle and parallel tests never share one.
             local channels
             channels="$(ffprobe -v error -show_entries stream=channels -of csv=p=0 "$in")"
-            with_plugin gst-launch-1.0 -q filesrc location="$in" ! wavparse ! audioconvert \
+            GST_REGISTRY="${GST_REGISTRY:-$(dirname "$out")/gstreamer-registry.bin}" with_plugin gst-launch-1.0 -q filesrc location="$in" ! wavparse ! audioconvert \
                 ! "$(gstreamer_lv2_element "$uri")" enabled=true $(gstreamer_properties "$@") \
                 ! audioconvert ! "audio/x-raw,format=F32LE,channels=$channels" ! wavenc \
                 ! filesink location="$out" ;;
