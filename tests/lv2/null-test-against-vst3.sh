@@ -77,7 +77,8 @@ esac
 if [ "$host" = gstreamer ]; then
     echo "gstreamer against the VST3, each factory preset loaded as a GStreamer preset:"
     render_with_preset() {
-        with_plugin /usr/bin/python3 "$(dirname "$0")/gstreamer-render-with-preset.py" \
+        GST_REGISTRY="$work/gstreamer-registry.bin" with_plugin /usr/bin/python3 \
+            "$(dirname "$0")/gstreamer-render-with-preset.py" \
             "$(gstreamer_lv2_element "$uri")" "$@"
     }
     offered="$(render_with_preset - - --list)"
