@@ -71,7 +71,7 @@ fi
 # installs it), so that bundle joins the search path, and nothing else of the system's.
 mkdir "$work/core"
 ln -s /usr/lib/lv2/core.lv2 "$work/core/core.lv2"
-class="$(LV2_PATH="$LV2_PATH:$work/core" lv2info "$uri" | awk '/^\tClass:/ { sub(/^\tClass: */, ""); print; exit }')"
+class="$(LV2_PATH="$LV2_PATH:$work/core" lv2info "$uri" | awk '/^\tClass:/ && !found { sub(/^\tClass: */, ""); print; found = 1 }')"
 echo "LV2 class: $class"
 [ "$class" = "Filter Plugin" ] || { echo "the LV2 class is \"$class\", not \"Filter Plugin\""; failed=1; }
 
