@@ -6,6 +6,7 @@ source "$(dirname "$0")/lib/common.sh"
 bash "$ZEL_ROOT/scripts/install-deps.sh" --with-test-tools
 source "$ZEL_ROOT/scripts/lib/configure.sh"
 source "$ZEL_ROOT/scripts/lib/debug-build.sh"
+source "$ZEL_ROOT/scripts/lib/tsan-build.sh"
 
 validator="$(bash "$ZEL_ROOT/scripts/fetch-validator.sh")"
 
@@ -20,12 +21,7 @@ build_debug -DZEL_VST3_VALIDATOR="$validator"
 say "running the Debug suite under the sanitizers"
 ctest --test-dir "$ZEL_DEBUG_BUILD" --output-on-failure -j"$(nproc)"
 
-# 3. The thread storm under ThreadSanitizer: every target, JUCE's modules too, built with clang and
-#    -fsanitize=thread; only the storm is built and run. Any report fails it. JUCE's modules but
-#    its core and data structures are built unoptimised, like the Debug tree's.
-configure_and_build_targets "$ZEL_BUILD-tsan" ZelMulvoStressTests -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DZEL_JUCE_MODULE_FLAGS=-O0 \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DZEL_SANITIZERS=thread \
-    -DZEL_INSTALL_PLUGIN=OFF -DZEL_WARNINGS_AS_ERRORS=OFF
+# 3. The thread storm under ThreadSanitizer: only the storm is built and run. Any report fails it.
+build_tsan_targets ZelMulvoStressTests
 say "running the thread storm under ThreadSanitizer"
-ctest --test-dir "$ZEL_BUILD-tsan" -L stress --output-on-failure
+ctest --test-dir "$ZEL_TSAN_BUILD" -L stress --output-on-failure
