@@ -61,14 +61,15 @@ run_lv2_host() {
             with_plugin ffmpeg -hide_banner -loglevel error -y -i "$in" \
                 -af "$(ffmpeg_lv2_filter "$uri"):c=$*" -c:a pcm_f32le "$out" ;;
         gstreamer)
-            # audioconvert gives the stereo plug-in a mono file's channel on both inputs, and
-            # keeps the first of its outputs for a mono file out.
-            # GStreamer caches what it found of its plug-ins, the LV2 bundles among them: a cache
-            # of the test's own beside the output, so the user's cache never sees a build tree's
-            # bundle and parallel tests never share one.
-            local channels
+            # audioconvert feeds a mono file's channel to both of the plug-in's inputs and keeps
+            # the first output. GStreamer caches what it found of its plug-ins, LV2 bundles among
+            # them: a cache of the test's own beside the output keeps a build tree's bundle out of
+            # the user's, and parallel tests from sharing one.
+            local channels registry
             channels="$(ffprobe -v error -show_entries stream=channels -of csv=p=0 "$in")"
-            GST_REGISTRY="${GST_REGISTRY:-$(dirname "$out")/gstreamer-registry.bin}" with_plugin gst-launch-1.0 -q filesrc location="$in" ! wavparse ! audioconvert \
+            registry="${GST_REGISTRY:-$(dirname "$out")/gstreamer-registry.bin}"
+            GST_REGISTRY="$registry" with_plugin gst-launch-1.0 -q \
+                filesrc location="$in" ! wavparse ! audioconvert \
                 ! "$(gstreamer_lv2_element "$uri")" enabled=true $(gstreamer_properties "$@") \
                 ! audioconvert ! "audio/x-raw,format=F32LE,channels=$channels" ! wavenc \
                 ! filesink location="$out" ;;
