@@ -8,12 +8,13 @@
 
 set(ZEL_JUCE_PATCHES_DIR "${CMAKE_CURRENT_LIST_DIR}/patches")
 
-# The patch files of a series, in the order of their numbers. A patch added to the folder is
-# applied from the next configure on.
+# The patch files of a series, in the order of their numbers. The folder itself is a configure
+# input: adding, removing or renaming a patch changes it, and the next build reconfigures.
 function(_zel_patch_series series patch_files_var)
-    file(GLOB patch_files LIST_DIRECTORIES false CONFIGURE_DEPENDS
-         "${ZEL_JUCE_PATCHES_DIR}/${series}/[0-9][0-9][0-9][0-9]-*.patch")
+    set(series_dir "${ZEL_JUCE_PATCHES_DIR}/${series}")
+    file(GLOB patch_files LIST_DIRECTORIES false "${series_dir}/[0-9][0-9][0-9][0-9]-*.patch")
     list(SORT patch_files)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${series_dir}")
 
     if(NOT patch_files)
         message(FATAL_ERROR "No patches in ${ZEL_JUCE_PATCHES_DIR}/${series}.")
@@ -34,9 +35,11 @@ function(_zel_patched_copy original patched result_var patch_output_var)
     file(MAKE_DIRECTORY "${patched_dir}")
     file(COPY_FILE "${original}" "${patched}.new")
 
+    # No fuzz: a hunk whose context JUCE has changed fails, rather than landing where most of the
+    # context happens to match. A hunk whose code only moved still applies.
     foreach(patch_file IN LISTS patch_files)
         execute_process(
-            COMMAND "${ZEL_PATCH_PROGRAM}" --quiet --force --no-backup-if-mismatch
+            COMMAND "${ZEL_PATCH_PROGRAM}" --force --no-backup-if-mismatch --fuzz=0
                     --reject-file=- "${patched}.new" -i "${patch_file}"
             RESULT_VARIABLE patch_result
             OUTPUT_VARIABLE patch_output
@@ -45,9 +48,10 @@ function(_zel_patched_copy original patched result_var patch_output_var)
         if(NOT patch_result EQUAL 0)
             file(REMOVE "${patched}.new")
             file(RELATIVE_PATH patch_name "${ZEL_JUCE_PATCHES_DIR}" "${patch_file}")
-            set(${patch_output_var} "The patch ${patch_name} does not apply to ${original}; this JUCE "
-                                    "has changed the code it patches. patch said:\n${patch_output}"
-                PARENT_SCOPE)
+            string(CONCAT failure "The patch cmake/patches/${patch_name} does not apply to "
+                                  "${original} (with the patches before it applied):\n"
+                                  "${patch_output}")
+            set(${patch_output_var} "${failure}" PARENT_SCOPE)
             set(${result_var} FALSE PARENT_SCOPE)
             return()
         endif()
