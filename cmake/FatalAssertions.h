@@ -39,7 +39,7 @@ inline constexpr ExpectedAssertion expectedAssertions[] {
 
     // JUCE's VST3 wrapper asserts when a host asks for a program name beyond the list. The module
     // tests ask on purpose, to check that the plug-in refuses. (The line is that of the copy the
-    // bundle compiles, with cmake/patches/vst3-wrapper-state-trailer.patch applied.)
+    // bundle compiles, with the patches of cmake/patches/vst3-wrapper applied.)
     { "juce_audio_plugin_client_VST3.cpp", 527, 527, true },
 
     // A parameter's range asserts on a normalised value outside 0 to 1, NaN included. Inside the

@@ -1,9 +1,31 @@
 # Parts of JUCE compiled from patched copies in the build tree. The JUCE tree itself is left
 # untouched, so this works the same for a tree given through ZEL_JUCE_DIR.
+#
+# Each patched JUCE file has a series of patches, one folder of patches/ named after the file,
+# applied in the order of their numbers (0001-...). Each patch says in its own header what JUCE
+# does as released, what the patch changes and why, and which test shows it; docs/DEVELOPING.md
+# lists them all.
+
+set(ZEL_JUCE_PATCHES_DIR "${CMAKE_CURRENT_LIST_DIR}/patches")
+
+# The patch files of a series, in the order of their numbers. The folder itself is a configure
+# input: adding, removing or renaming a patch changes it, and the next build reconfigures.
+function(_zel_patch_series series patch_files_var)
+    set(series_dir "${ZEL_JUCE_PATCHES_DIR}/${series}")
+    file(GLOB patch_files LIST_DIRECTORIES false "${series_dir}/[0-9][0-9][0-9][0-9]-*.patch")
+    list(SORT patch_files)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${series_dir}")
+
+    if(NOT patch_files)
+        message(FATAL_ERROR "No patches in ${ZEL_JUCE_PATCHES_DIR}/${series}.")
+    endif()
+
+    set(${patch_files_var} ${patch_files} PARENT_SCOPE)
+endfunction()
 
 # Copies original to patched, applying the patch files in order. Sets result_var to TRUE when every
-# patch applied; otherwise patched is left as it was, and patch_output_var holds what patch said
-# about the first that did not.
+# patch applied; otherwise patched is left as it was, and patch_output_var names the first that did
+# not and holds what patch said about it.
 function(_zel_patched_copy original patched result_var patch_output_var)
     set(patch_files ${ARGN})
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${original}" ${patch_files})
@@ -13,9 +35,11 @@ function(_zel_patched_copy original patched result_var patch_output_var)
     file(MAKE_DIRECTORY "${patched_dir}")
     file(COPY_FILE "${original}" "${patched}.new")
 
+    # No fuzz: a hunk whose context JUCE has changed fails, rather than landing where most of the
+    # context happens to match. A hunk whose code only moved still applies.
     foreach(patch_file IN LISTS patch_files)
         execute_process(
-            COMMAND "${ZEL_PATCH_PROGRAM}" --quiet --force --no-backup-if-mismatch
+            COMMAND "${ZEL_PATCH_PROGRAM}" --force --no-backup-if-mismatch --fuzz=0
                     --reject-file=- "${patched}.new" -i "${patch_file}"
             RESULT_VARIABLE patch_result
             OUTPUT_VARIABLE patch_output
@@ -23,7 +47,11 @@ function(_zel_patched_copy original patched result_var patch_output_var)
 
         if(NOT patch_result EQUAL 0)
             file(REMOVE "${patched}.new")
-            set(${patch_output_var} "${patch_file}: ${patch_output}" PARENT_SCOPE)
+            file(RELATIVE_PATH patch_name "${ZEL_JUCE_PATCHES_DIR}" "${patch_file}")
+            string(CONCAT failure "The patch cmake/patches/${patch_name} does not apply to "
+                                  "${original} (with the patches before it applied):\n"
+                                  "${patch_output}")
+            set(${patch_output_var} "${failure}" PARENT_SCOPE)
             set(${result_var} FALSE PARENT_SCOPE)
             return()
         endif()
@@ -55,17 +83,18 @@ function(_zel_replace_juce_source juce_target source_name replacement)
     set_target_properties(${juce_target} PROPERTIES INTERFACE_SOURCES "${all_sources}")
 endfunction()
 
-# Applies the patch files, in order, to the wrapper source of one of JUCE's format targets (VST3,
-# LV2) and makes the plug-in compile the patched copy. Sets result_var to TRUE when every patch
-# applied; otherwise the wrapper stays as released, and patch_output_var holds what patch said
-# about the first that did not.
-function(_zel_patch_plugin_wrapper format result_var patch_output_var)
+# Applies a series of patches, in order, to the wrapper source of one of JUCE's format targets
+# (VST3, LV2) and makes the plug-in compile the patched copy. Sets result_var to TRUE when every
+# patch applied; otherwise the wrapper stays as released, and patch_output_var names the first
+# patch that did not and holds what patch said about it.
+function(_zel_patch_plugin_wrapper format series result_var patch_output_var)
     set(wrapper_target juce_audio_plugin_client_${format})
     set(wrapper_file_name juce_audio_plugin_client_${format}.cpp)
     set(patched "${CMAKE_BINARY_DIR}/juce-patched/${wrapper_file_name}")
 
     _zel_find_juce_source(${wrapper_target} ${wrapper_file_name} original)
-    _zel_patched_copy("${original}" "${patched}" applied patch_output ${ARGN})
+    _zel_patch_series(${series} patch_files)
+    _zel_patched_copy("${original}" "${patched}" applied patch_output ${patch_files})
 
     if(applied)
         _zel_replace_juce_source(${wrapper_target} ${wrapper_file_name} "${patched}")
@@ -75,18 +104,19 @@ function(_zel_patch_plugin_wrapper format result_var patch_output_var)
     set(${patch_output_var} "${patch_output}" PARENT_SCOPE)
 endfunction()
 
-# Applies the patch files to one file that a JUCE module's source includes (a module compiles as
-# one source that includes all of its files), and makes every target compile the module from a
+# Applies a series of patches to one file that a JUCE module's source includes (a module compiles
+# as one source that includes all of its files), and makes every target compile the module from a
 # copy of that source which includes the patched file and, for everything else, the JUCE tree's
 # files. Same results as _zel_patch_plugin_wrapper.
-function(_zel_patch_module_file module included_file result_var patch_output_var)
+function(_zel_patch_module_file module included_file series result_var patch_output_var)
     set(module_source_name ${module}.cpp)
     set(patched_source "${CMAKE_BINARY_DIR}/juce-patched/${module_source_name}")
     set(patched_file "${CMAKE_BINARY_DIR}/juce-patched/${module}/${included_file}")
 
     _zel_find_juce_source(${module} ${module_source_name} original_source)
     get_filename_component(module_dir "${original_source}" DIRECTORY)
-    _zel_patched_copy("${module_dir}/${included_file}" "${patched_file}" applied patch_output ${ARGN})
+    _zel_patch_series(${series} patch_files)
+    _zel_patched_copy("${module_dir}/${included_file}" "${patched_file}" applied patch_output ${patch_files})
 
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${original_source}")
     file(READ "${original_source}" source)
@@ -111,61 +141,28 @@ function(_zel_patch_module_file module included_file result_var patch_output_var
     set(${patch_output_var} "${patch_output}" PARENT_SCOPE)
 endfunction()
 
-# JUCE's VST3 wrapper. A JUCE 8 release whose wrapper no longer takes the patches builds with its
-# own wrapper, after a warning.
-#
-# patches/vst3-wrapper-state-trailer.patch: the wrapper reads the tail of every state a host hands
-# to IComponent::setState before the plug-in sees it. As released, it trusts the length stored
-# there (a forged one makes it read far outside the block and crash the host) and parses its
-# private tree with a reader that reserves and loops by whatever counts the bytes claim. Patched,
-# the length is checked against the block, and the private tree is read by the plug-in's bounded
-# reader.
-#
-# patches/vst3-wrapper-pending-values-after-load.patch: parameter changes the wrapper has not yet
-# sent to the host when the host loads a state are sent with the values the state left, not with
-# the values from before the load. Ardour selects a remembered program before it restores a
-# session's state; sent as they were, the program's values came back over the user's settings.
-#
-# patches/vst3-wrapper-extra-output-channels.patch: a host that passes an output bus more channels
-# than the arrangement in force gets the plug-in's output on the arrangement's channels and
-# silence on the rest, instead of silence on all. Ardour 7 does so on every mono track: it asks for
-# a stereo input and a mono output, and then passes two channels of each.
+# JUCE's VST3 wrapper, patched by the series in patches/vst3-wrapper. A JUCE 8 release whose wrapper
+# no longer takes a patch builds with its own wrapper, after a warning.
 function(zel_patch_vst3_wrapper)
-    _zel_patch_plugin_wrapper(VST3 applied patch_output
-        "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/patches/vst3-wrapper-state-trailer.patch"
-        "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/patches/vst3-wrapper-pending-values-after-load.patch"
-        "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/patches/vst3-wrapper-extra-output-channels.patch")
+    _zel_patch_plugin_wrapper(VST3 vst3-wrapper applied patch_output)
 
     if(NOT applied)
-        message(WARNING "JUCE's VST3 wrapper in this tree does not take a patch; the bundle uses it "
-                        "unpatched, and the tests of forged state trailers, of programs selected "
-                        "before a state load and of extra output channels will say so.\n${patch_output}")
+        message(WARNING "${patch_output}\nThe bundle uses JUCE's VST3 wrapper unpatched, and the "
+                        "tests of forged state trailers, of programs selected before a state load "
+                        "and of extra output channels will say so.")
     endif()
 endfunction()
 
-# JUCE's LV2 wrapper, as released, shows parameters to hosts as LV2 parameters set through event
-# messages, and refuses hosts that offer no URID map, options or bounded block length. lilv's
-# lv2apply and ffmpeg's lv2 filter set control ports by symbol and offer none of those (ffmpeg
-# offers the map). patches/lv2-wrapper-control-ports.patch makes every parameter a control port
-# whose symbol is the parameter ID, with its range, default and unit; gives each factory preset the
-# port values of its program; makes every host feature optional (the instance maps URIs itself
-# and takes runs of any length in pieces); has the editor tell the host when the plug-in moves a
-# parameter itself; and makes the Turtle pass the LV2 schemas. Without the patch the bundle would
-# publish other ports under the same URI, so a tree whose wrapper does not take it cannot build
+# JUCE's LV2 wrapper, patched by the series in patches/lv2-wrapper, and the LV2 class plugin_class
+# (a Turtle term such as lv2:FilterPlugin) given to its Turtle. Without the patches the bundle would
+# publish other ports under the same URI, so a tree whose wrapper does not take them cannot build
 # the LV2 bundle.
-#
-# patches/lv2-wrapper-plugin-class.patch: the Turtle names plugin_class (an LV2 class term such as
-# lv2:FilterPlugin) as the plug-in's class, so hosts file it under that category instead of under
-# none.
 function(zel_patch_lv2_wrapper plugin_target plugin_class)
-    _zel_patch_plugin_wrapper(LV2 applied patch_output
-        "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/patches/lv2-wrapper-control-ports.patch"
-        "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/patches/lv2-wrapper-plugin-class.patch")
+    _zel_patch_plugin_wrapper(LV2 lv2-wrapper applied patch_output)
 
     if(NOT applied)
-        message(FATAL_ERROR "JUCE's LV2 wrapper in this tree does not take the patch named below; "
-                            "configure with -DZEL_BUILD_LV2=OFF to build the VST3 alone.\n"
-                            "${patch_output}")
+        message(FATAL_ERROR "${patch_output}\nThe LV2 bundle cannot be built with this JUCE "
+                            "unpatched; configure with -DZEL_BUILD_LV2=OFF to build the VST3 alone.")
     endif()
 
     # Debian's JUCE gives JucePlugin_LV2URI a default (the plug-in's name, which is no URI) in a
@@ -176,19 +173,14 @@ function(zel_patch_lv2_wrapper plugin_target plugin_class)
     target_compile_definitions(${plugin_target}_LV2 PRIVATE "JucePlugin_LV2Class=\"${plugin_class}\"")
 endfunction()
 
-# patches/x11-display-from-environment.patch: JUCE connects to the X display that DISPLAY names,
-# and, as released, to ":0.0" when DISPLAY is unset. The plug-in's message thread connects as soon
-# as a host creates an instance, editor or not, so a host that names no display (mulvo-host, lv2apply
-# or ffmpeg in a batch job, on a server, in a CI run) found its life tied to whichever X server ran
-# on :0: Xlib ends the process when a server it is connected to goes away, mid-render or while the
-# host tears the plug-in down. Patched, no DISPLAY means no X connection, as for any other X client.
+# JUCE's X11 support, patched by the series in patches/x11-window-system. A JUCE 8 release whose
+# file no longer takes a patch builds with its own, after a warning.
 function(zel_patch_juce_x11_display)
-    _zel_patch_module_file(juce_gui_basics native/juce_XWindowSystem_linux.cpp applied patch_output
-        "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/patches/x11-display-from-environment.patch")
+    _zel_patch_module_file(juce_gui_basics native/juce_XWindowSystem_linux.cpp x11-window-system
+                           applied patch_output)
 
     if(NOT applied)
-        message(WARNING "JUCE's X11 support in this tree does not take a patch; it connects to :0 "
-                        "when DISPLAY is unset, and the test of hosts without a display will say "
-                        "so.\n${patch_output}")
+        message(WARNING "${patch_output}\nJUCE's X11 support is used unpatched: it connects to :0 "
+                        "when DISPLAY is unset, and the test of hosts without a display will say so.")
     endif()
 endfunction()
