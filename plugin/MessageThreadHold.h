@@ -16,8 +16,7 @@
     the owner's destructor, is let go only after the tree is gone.
 
     On the message thread itself, or under the message manager's lock already taken (as JUCE's
-    VST3 wrapper takes it to release an instance), taking the hold costs nothing and waits for
-    nothing. */
+    VST3 wrapper takes it to release an instance), the hold takes nothing and waits for nothing. */
 class MessageThreadHold
 {
 public:
@@ -25,8 +24,12 @@ public:
 
     void take()
     {
-        if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
-            lock.emplace();
+        // Where the message manager is already held (the message thread itself, or a thread that
+        // took its lock), there is nothing to wait for: and a MessageManagerLock made there
+        // would leave its own entry mutex locked when destroyed.
+        if (auto* messageManager = juce::MessageManager::getInstanceWithoutCreating())
+            if (! messageManager->currentThreadHasLockedMessageManager())
+                lock.emplace();
     }
 
     void release() { lock.reset(); }
