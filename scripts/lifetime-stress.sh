@@ -37,7 +37,7 @@ stress_tree() {
     local tree="$1" runtime="$2" status=0 host
     local mulvo_host="$tree/tools/mulvo-host/mulvo-host"
     local artefacts
-    artefacts="$(find "$tree/ZelMulvo_artefacts" -mindepth 1 -maxdepth 1 -type d | head -n 1)"
+    artefacts="$(dirname "$(find "$tree/ZelMulvo_artefacts" -mindepth 2 -maxdepth 2 -type d -name VST3 | head -n 1)")"
 
     bash "$ZEL_ROOT/tests/host/lifetime-stress.sh" mulvo-host "$runs" "$mulvo_host" \
         "$artefacts/VST3/ZEL MULVO.vst3" || status=1
