@@ -19,7 +19,7 @@ host="$1" runs="$2" mulvo_host="$3" bundle="$4" uri="${5:-}"
 # The factory programs: by number for mulvo-host, as each preset's port values for an LV2 host.
 settings_by_program=()
 if [ "$host" = mulvo-host ]; then
-    settings_by_program=(1 2 3 4 5)
+    settings_by_program=(0 1 2 3 4)
 else
     skip_where_hosts_cannot_load_bundle
     require_lv2_host "$host"
