@@ -19,16 +19,17 @@ hosted_targets="ZelMulvo_VST3 ZelMulvo_LV2 mulvo-host"
 configure_and_build_targets "$ZEL_DEBUG_BUILD" "$hosted_targets"
 build_tsan_targets "$hosted_targets"
 
-# The load: compiles of JUCE's largest module, one per core, again and again until the end.
+# The load: compiles of JUCE's largest module, one per core, again and again until the end. Each
+# loop runs in a process group of its own, so that ending the group ends the compile under way too.
 juce_dir="$(sed -n 's/^ZEL_JUCE_DIR:PATH=//p' "$ZEL_DEBUG_BUILD/CMakeCache.txt")"
-load_pids=()
-trap 'kill "${load_pids[@]}" 2> /dev/null || true' EXIT
+load_groups=()
+trap 'for group in "${load_groups[@]}"; do kill -- "-$group" 2> /dev/null || true; done' EXIT
 for _ in $(seq "$(nproc)"); do
-    while true; do
-        c++ -std=c++17 -O2 -w -DJUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1 -I"$juce_dir/modules" \
-            -c "$juce_dir/modules/juce_gui_basics/juce_gui_basics.cpp" -o /dev/null 2> /dev/null || true
-    done &
-    load_pids+=($!)
+    setsid bash -c 'while true; do
+        c++ -std=c++17 -O2 -w -DJUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1 -I"$1/modules" \
+            -c "$1/modules/juce_gui_basics/juce_gui_basics.cpp" -o /dev/null 2> /dev/null || true
+    done' load "$juce_dir" &
+    load_groups+=($!)
 done
 
 # Runs the stress for every host against the bundles of one tree. A sanitized bundle takes its
