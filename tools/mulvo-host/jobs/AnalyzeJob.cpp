@@ -37,7 +37,9 @@ HumAnalysis analyseRecording (AudioFileReader& reader, const std::function<void 
             progress (static_cast<double> (position + length) / static_cast<double> (facts.numFrames));
     }
 
-    return findHum (FrameBins::of (band), static_cast<double> (facts.numFrames) / facts.sampleRate);
+    auto analysis = findHum (FrameBins::of (band), static_cast<double> (facts.numFrames) / facts.sampleRate);
+    analysis.sampleRate = facts.sampleRate;
+    return analysis;
 }
 
 SettingLimits settingLimitsOf (juce::AudioPluginInstance& plugin)

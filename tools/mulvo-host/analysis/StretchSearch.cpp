@@ -1,0 +1,117 @@
+#include "analysis/StretchSearch.h"
+
+#include "analysis/CombCandidates.h"
+#include "analysis/FundamentalFit.h"
+#include "analysis/HumBand.h"
+
+#include <algorithm>
+#include <tuple>
+
+namespace
+{
+constexpr double presentSteadiness = 0.65, presentProminenceDb = 6.0;
+constexpr double leastEvenness = 0.25;   // the weakest frame's energy over the steady part's
+
+double hannGainAt (double binOffset)
+{
+    const auto x = std::abs (binOffset);
+
+    if (x < 1.0e-9)
+        return 1.0;
+
+    const auto pix = juce::MathConstants<double>::pi * x;
+    return std::abs (std::sin (pix) / pix / (1.0 - x * x));
+}
+
+HarmonicFinding harmonicAt (const FrameBins& frameBins, const StretchSpectrum& stretch, const SteadySums& sums,
+                            int k, double fundamental)
+{
+    const auto channels = static_cast<double> (frameBins.bins.size());
+    const auto toSineDb = 10.0 * std::log10 (16.0 / (static_cast<double> (frameBins.frameLength) * frameBins.frameLength));
+
+    HarmonicFinding h;
+    h.number = k;
+    h.frequency = k * fundamental;
+
+    const auto exactBin = frameBins.binOf (h.frequency);
+    const auto bin = juce::jlimit (0, frameBins.numBins - 1, juce::roundToInt (exactBin));
+    const auto steady = sums.steadyEnergy (k);
+
+    h.steadiness = sums.steadiness (k);
+    h.levelDb = 10.0 * std::log10 (std::max (steady / channels, 1.0e-30)) + toSineDb
+              - 20.0 * std::log10 (hannGainAt (exactBin - bin));
+    h.floorDb = 10.0 * std::log10 (stretch.floor[static_cast<size_t> (bin)] / channels) + toSineDb;
+    h.prominenceDb = h.levelDb - h.floorDb;
+    // Hum never stops: a harmonic missing from one frame, as a note is between its repeats,
+    // is not hum however well its other frames line up.
+    const auto evenness = steady > 0.0 ? sums.weakestFrame[static_cast<size_t> (k)] / steady : 0.0;
+    h.present = h.steadiness >= presentSteadiness && h.prominenceDb >= presentProminenceDb && evenness >= leastEvenness;
+    return h;
+}
+
+void judge (StretchFinding& finding)
+{
+    for (const auto& h : finding.harmonics)
+    {
+        if (h.present)
+        {
+            ++finding.present;
+            finding.score += std::min (h.prominenceDb, 30.0);
+        }
+    }
+
+    // A lone harmonic counts only as a fundamental or second harmonic: a lone higher one is
+    // as likely a harmonic of some other fundamental.
+    finding.hum = finding.present >= 2
+               || std::any_of (finding.harmonics.begin(), finding.harmonics.end(),
+                               [] (const HarmonicFinding& h) { return h.present && h.number <= 2 && h.prominenceDb >= StretchFinding::aloneProminenceDb; });
+}
+
+StretchFinding measureAt (const FrameBins& frameBins, const StretchSpectrum& stretch, const FundamentalFit& fit)
+{
+    // The fit's fundamental is that at the middle frame's start; what is reported is the
+    // fundamental at the stretch's centre, where the middle frame's centre is.
+    const auto halfFrame = 0.5 * frameBins.frameLength / frameBins.rate;
+    const auto middle = stretch.first + stretch.count / 2;
+
+    StretchFinding finding;
+    finding.first = stretch.first;
+    finding.count = stretch.count;
+    finding.drift = fit.drift;
+    finding.fundamental = fit.fundamental + fit.drift * halfFrame;
+    finding.centreSeconds = frameBins.starts[static_cast<size_t> (middle)] + halfFrame;
+
+    // Every harmonic below the band, measured at the fundamental found.
+    const auto below = std::min (HumBand::highestHarmonic, static_cast<int> (LowBand::topHz / fit.fundamental));
+    const std::vector<bool> all (static_cast<size_t> (below + 1), true);
+    const auto sums = SteadySums::of (frameBins, stretch, fit.fundamental, fit.drift, fit.offsets, all);
+
+    for (int k = 1; k <= below; ++k)
+        finding.harmonics.push_back (harmonicAt (frameBins, stretch, sums, k, finding.fundamental));
+
+    judge (finding);
+    return finding;
+}
+} // namespace
+
+StretchFinding searchStretch (const FrameBins& frameBins, int first, int count)
+{
+    const auto stretch = StretchSpectrum::of (frameBins, first, count);
+    StretchFinding best;
+
+    for (auto start : combCandidates (frameBins, stretch))
+    {
+        auto candidate = measureAt (frameBins, stretch, FundamentalFit::near (frameBins, stretch, start));
+
+        if (best.harmonics.empty() || std::make_tuple (candidate.hum, candidate.score) > std::make_tuple (best.hum, best.score))
+            best = std::move (candidate);
+    }
+
+    if (best.harmonics.empty())
+    {
+        best.first = first;
+        best.count = count;
+    }
+
+    return best;
+}
