@@ -42,52 +42,71 @@ struct Grid
     double fromF0, toF0, f0Step, fromDrift, toDrift, driftStepToUse;
 };
 
-void searchGrid (const FrameBins& frameBins, const StretchSpectrum& stretch, const std::vector<bool>& wanted,
-                 const Grid& grid, FundamentalFit& best, double& bestTotal)
+struct Trial
 {
+    double fundamental = 0.0, drift = 0.0, total = -1.0;
+};
+
+/** For each drift of the grid, the fundamental that makes the sums largest. */
+std::vector<Trial> searchGrid (const FrameBins& frameBins, const StretchSpectrum& stretch, const std::vector<bool>& wanted,
+                               const std::vector<double>& offsets, const Grid& grid)
+{
+    std::vector<Trial> bestPerDrift;
+
     for (auto drift = grid.fromDrift; drift <= grid.toDrift + 1.0e-9; drift += grid.driftStepToUse)
     {
+        Trial best;
+
         for (auto f0 = grid.fromF0; f0 <= grid.toF0 + 1.0e-9; f0 += grid.f0Step)
         {
-            const auto sums = SteadySums::of (frameBins, stretch, f0, drift, best.offsets, wanted);
+            const auto sums = SteadySums::of (frameBins, stretch, f0, drift, offsets, wanted);
             double total = 0.0;
 
             for (size_t k = 1; k < wanted.size(); ++k)
                 if (wanted[k])
                     total += sums.steadiness (static_cast<int> (k));
 
-            if (total > bestTotal)
-            {
-                bestTotal = total;
-                best.fundamental = f0;
-                best.drift = drift;
-            }
+            if (total > best.total)
+                best = { f0, drift, total };
         }
+
+        bestPerDrift.push_back (best);
     }
+
+    return bestPerDrift;
+}
+
+Trial bestOf (const std::vector<Trial>& trials)
+{
+    return *std::max_element (trials.begin(), trials.end(), [] (const Trial& a, const Trial& b) { return a.total < b.total; });
 }
 } // namespace
 
-FundamentalFit FundamentalFit::near (const FrameBins& frameBins, const StretchSpectrum& stretch, double start)
+std::vector<FundamentalFit> FundamentalFit::near (const FrameBins& frameBins, const StretchSpectrum& stretch, double start)
 {
-    FundamentalFit best;
-    best.offsets = offsetsFromMiddle (frameBins, stretch);
+    const auto offsets = offsetsFromMiddle (frameBins, stretch);
     const auto wanted = harmonicsToWeigh (frameBins, stretch, start);
-    const auto drifts = best.offsets.back() - best.offsets.front() >= shortestDriftingStretch;
-    auto bestTotal = -1.0;
+    const auto drifts = offsets.back() - offsets.front() >= shortestDriftingStretch;
 
     // Coarse, then fine around the best: a drift off by 0.01 Hz/s already turns the 8th
     // harmonic half a turn over a stretch.
     const auto coarseDrift = drifts ? driftLimit : 0.0;
-    searchGrid (frameBins, stretch, wanted, { start - refineSpan, start + refineSpan, refineStep, -coarseDrift, coarseDrift, driftStep },
-                best, bestTotal);
+    const auto coarse = searchGrid (frameBins, stretch, wanted, offsets,
+                                    { start - refineSpan, start + refineSpan, refineStep, -coarseDrift, coarseDrift, driftStep });
+    auto best = bestOf (coarse);
 
     if (drifts)
-    {
-        const auto f0 = best.fundamental, drift = best.drift;
-        searchGrid (frameBins, stretch, wanted, { f0 - 2.0 * refineStep, f0 + 2.0 * refineStep, 0.25 * refineStep,
-                                                  drift - driftStep, drift + driftStep, 0.125 * driftStep },
-                    best, bestTotal);
-    }
+        best = bestOf (searchGrid (frameBins, stretch, wanted, offsets,
+                                   { best.fundamental - 2.0 * refineStep, best.fundamental + 2.0 * refineStep, 0.25 * refineStep,
+                                     best.drift - driftStep, best.drift + driftStep, 0.125 * driftStep }));
 
-    return best;
+    std::vector<FundamentalFit> fits { { best.fundamental, best.drift, offsets } };
+
+    // A loud note on a harmonic can line up best at a drift of its own; the hum's drift is
+    // then among the others, and the stretch's verdict tells which fit found hum.
+    for (const auto& trial : coarse)
+        if (std::abs (trial.drift - best.drift) > driftStep)
+            fits.push_back ({ trial.fundamental, trial.drift, offsets });
+
+    return fits;
 }

@@ -2,7 +2,7 @@
 
 #include "analysis/SteadySums.h"
 
-/** The fundamental and drift that make a stretch's phase-aligned sums largest, searched near a
+/** A fundamental and drift that make a stretch's phase-aligned sums large, searched near a
     starting fundamental: the frequency to a few thousandths of a hertz, since a steady tone
     adds up only where its phase is followed exactly. */
 struct FundamentalFit
@@ -11,5 +11,7 @@ struct FundamentalFit
     double drift = 0.0;         // Hz per second
     std::vector<double> offsets;  // each frame's start relative to the middle frame's
 
-    static FundamentalFit near (const FrameBins&, const StretchSpectrum&, double start);
+    /** The best fit, refined, first; then, for each other drift tried, the fundamental that
+        did best with it. */
+    static std::vector<FundamentalFit> near (const FrameBins&, const StretchSpectrum&, double start);
 };

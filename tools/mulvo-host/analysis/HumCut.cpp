@@ -8,13 +8,12 @@
 
 namespace
 {
-double sectionPairPower (const Biquad& s, double hz, double sampleRate)
+double sectionPower (const Biquad& s, double hz, double sampleRate)
 {
     const auto z = std::polar (1.0, -HumFilterDesign::twoPi * hz / sampleRate);
     const auto numerator = s.b0 + s.b1 * z + s.b2 * z * z;
     const auto denominator = 1.0 + s.a1 * z + s.a2 * z * z;
-    const auto power = std::norm (numerator / denominator);
-    return power * power;   // each stage runs its section twice
+    return std::norm (numerator / denominator);
 }
 
 Biquad sectionFor (double hz, double sampleRate, double depthDb, double q)
@@ -35,7 +34,7 @@ HumCut::HumCut (double fundamental, int numHarmonics, double depth, double quali
 
 double HumCut::stageGainDb (int k, double hz) const
 {
-    return 10.0 * std::log10 (sectionPairPower (sectionFor (k * freq, sampleRate, depthDb, q), hz, sampleRate));
+    return 10.0 * std::log10 (sectionPower (sectionFor (k * freq, sampleRate, depthDb, q), hz, sampleRate));
 }
 
 double HumCut::gainDb (double hz) const
@@ -43,7 +42,7 @@ double HumCut::gainDb (double hz) const
     double power = 1.0;
 
     for (int k = 1; k <= harmonics; ++k)
-        power *= sectionPairPower (sectionFor (k * freq, sampleRate, depthDb, q), hz, sampleRate);
+        power *= sectionPower (sectionFor (k * freq, sampleRate, depthDb, q), hz, sampleRate);
 
     return 10.0 * std::log10 (power);
 }
@@ -65,7 +64,7 @@ HumCut::Cost HumCut::costBetween (double fromHz, double toHz) const
         double power = 1.0;
 
         for (const auto& s : sections)
-            power *= sectionPairPower (s, hz, sampleRate);
+            power *= sectionPower (s, hz, sampleRate);
 
         sum += power;
         cost.cutHz += power < 0.5 ? step : 0.0;

@@ -1,6 +1,6 @@
 #pragma once
 
-/** The plug-in's cut as a response: one peaking section pair per harmonic (the design in
+/** The plug-in's cut as a response: one peaking section per harmonic (the design in
     plugin/HumFilterDesign.h), so a choice of settings can be judged before it is made. */
 class HumCut
 {

@@ -101,10 +101,13 @@ StretchFinding searchStretch (const FrameBins& frameBins, int first, int count)
 
     for (auto start : combCandidates (frameBins, stretch))
     {
-        auto candidate = measureAt (frameBins, stretch, FundamentalFit::near (frameBins, stretch, start));
+        for (const auto& fit : FundamentalFit::near (frameBins, stretch, start))
+        {
+            auto candidate = measureAt (frameBins, stretch, fit);
 
-        if (best.harmonics.empty() || std::make_tuple (candidate.hum, candidate.score) > std::make_tuple (best.hum, best.score))
-            best = std::move (candidate);
+            if (best.harmonics.empty() || std::make_tuple (candidate.hum, candidate.score) > std::make_tuple (best.hum, best.score))
+                best = std::move (candidate);
+        }
     }
 
     if (best.harmonics.empty())

@@ -11,6 +11,8 @@ constexpr double marginBelowFloor = 3.0;
 // path's own error.
 constexpr double followingError = 0.08;
 constexpr double rateWhenUnknown = 48000.0;
+// What a harmonic that needs the deepest cut may lose to its wandering off the cut's centre.
+constexpr double wanderingAllowance = 3.0;
 
 double onGrid (double value, const SettingLimits::Range& range)
 {
@@ -23,9 +25,11 @@ double onGrid (double value, const SettingLimits::Range& range)
 /** The harmonics to cut and how deep each must go. */
 struct Need
 {
-    std::vector<std::pair<int, double>> depths;   // (harmonic, dB)
+    std::vector<std::pair<int, double>> depths;   // (harmonic, dB): what a cut must reach
+    std::vector<std::pair<int, double>> wanted;   // the same, before the deepest cut limits it
     double lowestOffset = 0.0, highestOffset = 0.0;   // Hz of the fundamental, from freq
     double sampleRate = rateWhenUnknown;
+    bool beyondReach = false;   // some harmonic needs more than the deepest cut
 };
 
 /** The least a harmonic is cut anywhere the hum strays to (the gain is lowest at the centre
@@ -46,12 +50,13 @@ double shortfall (const HumCut& cut, double freq, const Need& need)
     return worst;
 }
 
-/** The shallowest depth on the grid that cuts deep enough at this Q, or the deepest there is. */
+/** The shallowest depth on the grid that cuts deep enough at this Q, or the deepest there is
+    (also when some harmonic needs more than that anyway). */
 double shallowestDepth (const SuggestedSettings& s, const Need& need, const SettingLimits& limits, double q)
 {
     auto low = limits.depth.minimum, high = limits.depth.maximum;
 
-    if (shortfall (HumCut (s.freq, s.harmonics, high, q, need.sampleRate), s.freq, need) > 0.0)
+    if (need.beyondReach || shortfall (HumCut (s.freq, s.harmonics, high, q, need.sampleRate), s.freq, need) > 0.0)
         return high;
 
     for (int i = 0; i < 30 && high - low > std::max (limits.depth.step, 0.05); ++i)
@@ -80,8 +85,12 @@ Need needOf (const HumAnalysis& analysis, SuggestedSettings& settings, const Set
             continue;
         }
 
+        // A harmonic too strong for the deepest cut is cut as deep as the cut goes, less
+        // what the wandering costs: asking more would only widen the cut for nothing.
         settings.harmonics = h.number;
-        need.depths.emplace_back (h.number, h.prominenceDb + marginBelowFloor);
+        need.depths.emplace_back (h.number, std::min (h.prominenceDb + marginBelowFloor, limits.depth.maximum - wanderingAllowance));
+        need.wanted.emplace_back (h.number, h.prominenceDb + marginBelowFloor);
+        need.beyondReach = need.beyondReach || h.prominenceDb + marginBelowFloor > limits.depth.maximum;
     }
 
     settings.harmonics = static_cast<int> (onGrid (std::max (1, settings.harmonics), limits.harmonics));
@@ -107,12 +116,12 @@ SuggestedSettings SuggestedSettings::suggest (const HumAnalysis& analysis, const
         const HumCut cut (best.freq, best.harmonics, depth, q, need.sampleRate);
         const auto missing = std::max (0.0, shortfall (cut, best.freq, need));
 
-        if (missing > bestShortfall + 0.05)
+        if (missing > bestShortfall + 1.0)
             continue;
 
         const auto cost = cut.costBetween (bandFrom, bandTo);
 
-        if (missing < bestShortfall - 0.05 || cost.cutHz < bestCutHz)
+        if (missing < bestShortfall - 1.0 || cost.cutHz < bestCutHz)
         {
             bestShortfall = missing;
             bestCutHz = cost.cutHz;
@@ -122,7 +131,12 @@ SuggestedSettings SuggestedSettings::suggest (const HumAnalysis& analysis, const
         }
     }
 
-    best.shortfallDb = bestShortfall;
+    // What is left above the floor: the harmonics the deepest cut cannot take all the way.
+    const HumCut chosen (best.freq, best.harmonics, best.depth, best.q, need.sampleRate);
+
+    for (const auto& [k, depth] : need.wanted)
+        best.shortfallDb = std::max (best.shortfallDb, depth - leastCut (chosen, k, best.freq, need));
+
     return best;
 }
 
@@ -137,5 +151,5 @@ juce::String SuggestedSettings::describeCost() const
     return "takes " + juce::String (cost.cutHz, 1) + " of the " + juce::String (juce::roundToInt (cost.toHz - cost.fromHz))
          + " Hz between " + juce::String (juce::roundToInt (cost.fromHz)) + " and " + juce::String (juce::roundToInt (cost.toHz))
          + " Hz more than 3 dB down; that band loses " + juce::String (-cost.meanGainDb, 2) + " dB"
-         + (shortfallDb > 0.05 ? "; the deepest cut falls " + juce::String (shortfallDb, 1) + " dB short of the floor" : juce::String());
+         + (shortfallDb > 0.05 ? "; it falls " + juce::String (shortfallDb, 1) + " dB short of taking every harmonic 3 dB under its floor" : juce::String());
 }
