@@ -80,7 +80,7 @@ std::vector<Scene> movingAndHiddenHumScenes()
     for (const auto rate : { 44100.0, 48000.0 })
     {
         scenes.push_back ({ "hum wobbling 0.3 Hz, 15 dB under broadband music", rate,
-                            [=] (double r) { return humOver (loudMusic (r), r, -35.0, wobbling); }, wobbling });
+                            [=] (double r) { return humOver (loudMusic (r), r, -35.0, wobbling); }, wobbling, true });
         scenes.push_back ({ "hum 15 dB under a bass line on its harmonics", rate,
                             [=] (double r) { return humOver (bassOnHarmonics (r), r, -35.0, steady (50.0)); }, steady (50.0) });
         scenes.push_back ({ "a bass line on the harmonics of 50 Hz", rate, bassOnHarmonics, {} });

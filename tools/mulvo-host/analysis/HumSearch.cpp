@@ -1,6 +1,8 @@
 #include "analysis/HumSearch.h"
 
 #include "analysis/HumSegments.h"
+#include "analysis/HumTrackChoice.h"
+#include "analysis/TrackRefinement.h"
 #include "analysis/StretchSearch.h"
 
 #include <algorithm>
@@ -12,7 +14,6 @@ namespace
 constexpr int framesPerStretch = 5;
 constexpr int fewestFrames = 3;
 constexpr double mostAFundamentalMoves = 1.5;           // Hz from the median, over a whole file
-constexpr double neighboursAgreeWithin = 0.1;           // Hz
 
 double median (std::vector<double> values)
 {
@@ -23,11 +24,11 @@ double median (std::vector<double> values)
     return values[values.size() / 2];
 }
 
-std::vector<StretchFinding> searchEveryStretch (const FrameBins& frameBins)
+std::vector<StretchSearch> searchEveryStretch (const FrameBins& frameBins)
 {
     const auto frames = frameBins.getNumFrames();
     const auto count = std::min (framesPerStretch, frames);
-    std::vector<StretchFinding> findings;
+    std::vector<StretchSearch> findings;
 
     for (int first = 0; first + count <= frames; ++first)
         findings.push_back (searchStretch (frameBins, first, count));
@@ -35,56 +36,19 @@ std::vector<StretchFinding> searchEveryStretch (const FrameBins& frameBins)
     return findings;
 }
 
-/** Whether two neighbouring stretches (four frames in common) found the same hum: the same
-    fundamental, allowing for drift, and enough of the same harmonics present in both to make
-    hum by themselves. Music lined up by chance over five frames rarely lines up the same
-    harmonics again one frame on; hum always does. */
-bool confirms (const StretchFinding& a, const StretchFinding& b)
-{
-    if (! a.hum || ! b.hum)
-        return false;
-
-    const auto predicted = a.fundamental + a.drift * (b.centreSeconds - a.centreSeconds);
-
-    if (std::abs (predicted - b.fundamental) > neighboursAgreeWithin)
-        return false;
-
-    int common = 0;
-    auto strongLow = false;
-
-    for (size_t k = 0; k < std::min (a.harmonics.size(), b.harmonics.size()); ++k)
-    {
-        const auto& x = a.harmonics[k];
-        const auto& y = b.harmonics[k];
-
-        if (x.present && y.present)
-        {
-            ++common;
-            strongLow = strongLow || (x.number <= 2 && std::min (x.prominenceDb, y.prominenceDb) >= StretchFinding::aloneProminenceDb);
-        }
-    }
-
-    return common >= 2 || strongLow;
-}
-
-/** The stretches with hum that a neighbour confirms, at one fundamental: a stretch far from
-    the others' median has found something else. A recording of a single stretch has no
-    neighbour to ask. */
-std::vector<const StretchFinding*> agreeingHumStretches (const std::vector<StretchFinding>& findings)
+/** The stretches with hum chosen along the track, at one fundamental: a stretch far from the
+    others' median has found something else. */
+std::vector<const StretchFinding*> agreeingHumStretches (const std::vector<StretchSearch>& searches)
 {
     std::vector<const StretchFinding*> hum;
     std::vector<double> fundamentals;
 
-    for (size_t i = 0; i < findings.size(); ++i)
+    for (const auto* s : chooseAlongTrack (searches))
     {
-        const auto& s = findings[i];
-        const auto confirmed = findings.size() == 1 ? s.hum
-                                                    : (i > 0 && confirms (findings[i - 1], s)) || (i + 1 < findings.size() && confirms (s, findings[i + 1]));
-
-        if (confirmed)
+        if (s != nullptr)
         {
-            hum.push_back (&s);
-            fundamentals.push_back (s.fundamental);
+            hum.push_back (s);
+            fundamentals.push_back (s->fundamental);
         }
     }
 
@@ -95,13 +59,13 @@ std::vector<const StretchFinding*> agreeingHumStretches (const std::vector<Stret
     return hum;
 }
 
-void describeNoHum (HumAnalysis& analysis, const std::vector<StretchFinding>& findings)
+void describeNoHum (HumAnalysis& analysis, const std::vector<StretchSearch>& searches)
 {
     analysis.reason = "no steady tone between 45 and 65 Hz with harmonics";
 
     // The strongest stretch still shows what was closest to hum.
-    const auto& strongest = *std::max_element (findings.begin(), findings.end(),
-                                               [] (const StretchFinding& a, const StretchFinding& b) { return a.score < b.score; });
+    const auto& strongest = std::max_element (searches.begin(), searches.end(),
+                                              [] (const StretchSearch& a, const StretchSearch& b) { return a.best.score < b.best.score; })->best;
     analysis.fundamental = strongest.fundamental;
     analysis.lowest = analysis.highest = strongest.fundamental;
     analysis.harmonics = strongest.harmonics;
@@ -161,6 +125,13 @@ void describeHum (HumAnalysis& analysis, const FrameBins& frameBins, const std::
     analysis.highest = *std::max_element (fundamentals.begin(), fundamentals.end());
     analysis.harmonics = harmonicsOver (humStretches, analysis.fundamental);
     analysis.segments = humSegments (frameBins, humStretches, analysis.seconds);
+    analysis.track = refinedTrack (frameBins, analysis, humFramesOf (frameBins, humStretches));
+
+    for (const auto& p : analysis.track)
+    {
+        analysis.lowest = std::min (analysis.lowest, p.hz);
+        analysis.highest = std::max (analysis.highest, p.hz);
+    }
 
     for (const auto& s : analysis.segments)
         analysis.share += (s.end - s.start) / analysis.seconds;
@@ -186,8 +157,9 @@ HumAnalysis findHum (const FrameBins& frameBins, double seconds)
     const auto findings = searchEveryStretch (frameBins);
 
     if (std::getenv ("MULVO_DEBUG") != nullptr)
-        for (const auto& f : findings)
+        for (const auto& search : findings)
         {
+            const auto& f = search.best;
             juce::String line;
             line << f.first << " f0=" << juce::String (f.fundamental, 3) << " drift=" << juce::String (f.drift, 3) << (f.hum ? " HUM" : "") << ":";
             for (const auto& h : f.harmonics)

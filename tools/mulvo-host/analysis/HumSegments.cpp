@@ -34,13 +34,19 @@ HumSegment segmentOver (const FrameBins& frameBins, int firstFrame, int lastFram
 }
 } // namespace
 
-std::vector<HumSegment> humSegments (const FrameBins& frameBins, const std::vector<const StretchFinding*>& humStretches, double seconds)
+std::vector<bool> humFramesOf (const FrameBins& frameBins, const std::vector<const StretchFinding*>& humStretches)
 {
     std::vector<bool> humFrames (static_cast<size_t> (frameBins.getNumFrames()), false);
 
     for (const auto* s : humStretches)
         std::fill (humFrames.begin() + s->first, humFrames.begin() + s->first + s->count, true);
 
+    return humFrames;
+}
+
+std::vector<HumSegment> humSegments (const FrameBins& frameBins, const std::vector<const StretchFinding*>& humStretches, double seconds)
+{
+    const auto humFrames = humFramesOf (frameBins, humStretches);
     std::vector<HumSegment> segments;
 
     for (int frame = 0; frame < frameBins.getNumFrames();)

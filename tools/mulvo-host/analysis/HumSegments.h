@@ -10,3 +10,6 @@
     at least part of itself: an edge is put at that frame's centre, less half a hop, which
     places it within about one hop (1.4 s) of where the hum starts or stops. */
 std::vector<HumSegment> humSegments (const FrameBins&, const std::vector<const StretchFinding*>& humStretches, double seconds);
+
+/** For every frame, whether a stretch with hum holds it. */
+std::vector<bool> humFramesOf (const FrameBins&, const std::vector<const StretchFinding*>& humStretches);

@@ -9,7 +9,7 @@
 
 namespace
 {
-constexpr double presentSteadiness = 0.65, presentProminenceDb = 6.0;
+constexpr double presentSteadiness = 0.65, presentProminenceDb = 6.0, lowHarmonicProminenceDb = 3.0;
 constexpr double leastEvenness = 0.25;   // the weakest frame's energy over the steady part's
 
 double hannGainAt (double binOffset)
@@ -65,6 +65,12 @@ void judge (StretchFinding& finding)
     finding.hum = finding.present >= 2
                || std::any_of (finding.harmonics.begin(), finding.harmonics.end(),
                                [] (const HarmonicFinding& h) { return h.present && h.number <= 2 && h.prominenceDb >= StretchFinding::aloneProminenceDb; });
+
+    // Hum has its strength low: one of its first three harmonics stands out at least a little.
+    // Without that, harmonics 4 and 8 of 62.5 Hz are more likely the 5th and 10th of 50 Hz.
+    finding.hum = finding.hum
+               && std::any_of (finding.harmonics.begin(), finding.harmonics.end(),
+                               [] (const HarmonicFinding& h) { return h.number <= 3 && h.prominenceDb >= lowHarmonicProminenceDb; });
 }
 
 StretchFinding measureAt (const FrameBins& frameBins, const StretchSpectrum& stretch, const FundamentalFit& fit)
@@ -94,10 +100,14 @@ StretchFinding measureAt (const FrameBins& frameBins, const StretchSpectrum& str
 }
 } // namespace
 
-StretchFinding searchStretch (const FrameBins& frameBins, int first, int count)
+StretchSearch searchStretch (const FrameBins& frameBins, int first, int count)
 {
     const auto stretch = StretchSpectrum::of (frameBins, first, count);
-    StretchFinding best;
+    StretchSearch search;
+    search.best.first = first;
+    search.best.count = count;
+
+    const auto higher = [] (const StretchFinding& a, const StretchFinding& b) { return a.score > b.score; };
 
     for (auto start : combCandidates (frameBins, stretch))
     {
@@ -105,16 +115,18 @@ StretchFinding searchStretch (const FrameBins& frameBins, int first, int count)
         {
             auto candidate = measureAt (frameBins, stretch, fit);
 
-            if (best.harmonics.empty() || std::make_tuple (candidate.hum, candidate.score) > std::make_tuple (best.hum, best.score))
-                best = std::move (candidate);
+            if (search.best.harmonics.empty() || std::make_tuple (candidate.hum, candidate.score) > std::make_tuple (search.best.hum, search.best.score))
+                search.best = candidate;
+
+            if (candidate.present > 0)
+            {
+                search.fits.insert (std::upper_bound (search.fits.begin(), search.fits.end(), candidate, higher), std::move (candidate));
+
+                if (search.fits.size() > StretchSearch::mostKept)
+                    search.fits.pop_back();
+            }
         }
     }
 
-    if (best.harmonics.empty())
-    {
-        best.first = first;
-        best.count = count;
-    }
-
-    return best;
+    return search;
 }

@@ -19,12 +19,22 @@ struct StretchFinding
     static constexpr double aloneProminenceDb = 15.0;
 };
 
+/** What the search found in one stretch: the fits with a harmonic present, strongest first
+    (the hum's own, and now and then music that lined up by chance), and the best fit of all. */
+struct StretchSearch
+{
+    static constexpr size_t mostKept = 8;
+
+    std::vector<StretchFinding> fits;
+    StretchFinding best;
+};
+
 /** Searches frames first to first + count - 1 for a steady tone between 45 and 65 Hz with
     harmonics.
 
     A harmonic is present where its steady part stands at least 6 dB above the local floor,
     holds at least 65 % of the energy there and is in every frame (no frame below a quarter of
-    the mean: a note repeated at the same pitch can be lined up, but not without its gaps). The
-    stretch has hum with two present harmonics, or with a fundamental or second harmonic alone
-    15 dB up. */
-StretchFinding searchStretch (const FrameBins&, int first, int count);
+    the steady part: a note repeated at the same pitch can be lined up, but not without its
+    gaps). A fit has hum with two present harmonics, or with a fundamental or second harmonic
+    alone 15 dB up. */
+StretchSearch searchStretch (const FrameBins&, int first, int count);
