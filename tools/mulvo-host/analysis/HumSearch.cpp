@@ -6,8 +6,6 @@
 #include "analysis/StretchSearch.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <iostream>
 
 namespace
 {
@@ -155,18 +153,6 @@ HumAnalysis findHum (const FrameBins& frameBins, double seconds)
     }
 
     const auto findings = searchEveryStretch (frameBins);
-
-    if (std::getenv ("MULVO_DEBUG") != nullptr)
-        for (const auto& search : findings)
-        {
-            const auto& f = search.best;
-            juce::String line;
-            line << f.first << " f0=" << juce::String (f.fundamental, 3) << " drift=" << juce::String (f.drift, 3) << (f.hum ? " HUM" : "") << ":";
-            for (const auto& h : f.harmonics)
-                if (h.number <= 10)
-                    line << " " << h.number << (h.present ? "*" : "") << "(" << juce::String (h.steadiness, 2) << "," << juce::String (h.prominenceDb, 0) << ")";
-            std::cerr << line << "\n";
-        }
     const auto humStretches = agreeingHumStretches (findings);
     analysis.hum = ! humStretches.empty();
 

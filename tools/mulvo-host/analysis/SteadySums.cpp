@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <limits>
 
 namespace
@@ -115,7 +114,7 @@ SteadySums SteadySums::of (const FrameBins& frameBins, const StretchSpectrum& st
             if (f.energy[k] < 0.0)
                 continue;
 
-            const auto weight = std::getenv ("MULVO_UNWEIGHTED") != nullptr ? 1.0 : 1.0 / std::max (f.energy[k], least);
+            const auto weight = 1.0 / std::max (f.energy[k], least);
 
             for (size_t ch = 0; ch < numChannels; ++ch)
                 phased[ch] += f.turned[k * numChannels + ch] * weight;
