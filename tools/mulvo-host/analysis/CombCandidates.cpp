@@ -8,7 +8,7 @@
 
 namespace
 {
-constexpr int candidatesPerStretch = 12;
+constexpr int candidatesPerStretch = 8;
 constexpr double combStep = 0.05, candidateSpacing = 0.3;
 
 std::vector<std::pair<double, double>> combScores (const FrameBins& frameBins, const StretchSpectrum& stretch)
