@@ -2,8 +2,9 @@
 
 #include "analysis/HumSegments.h"
 #include "analysis/HumTrackChoice.h"
-#include "analysis/TrackRefinement.h"
 #include "analysis/StretchSearch.h"
+#include "analysis/TrackRefinement.h"
+#include "base/Interruption.h"
 
 #include <algorithm>
 
@@ -28,8 +29,12 @@ std::vector<StretchSearch> searchEveryStretch (const FrameBins& frameBins)
     const auto count = std::min (framesPerStretch, frames);
     std::vector<StretchSearch> findings;
 
+    // Seconds of work on a long file: a Ctrl-C is answered between stretches.
     for (int first = 0; first + count <= frames; ++first)
+    {
+        Interruption::throwIfRequested();
         findings.push_back (searchStretch (frameBins, first, count));
+    }
 
     return findings;
 }
