@@ -67,7 +67,7 @@ std::vector<Scene> movingAndHiddenHumScenes()
     const auto loudMusic = [] (double rate) { return HumScenes::pinkNoise (2, rate, sceneSeconds, -20.0, 22); };
     const auto bassOnHarmonics = [] (double rate)
     {
-        auto bass = HumScenes::bassLine (2, rate, sceneSeconds, -20.0, 9, notesOnTheHarmonics);
+        auto bass = HumScenes::bassLine (2, rate, sceneSeconds, -20.0, 4, notesOnTheHarmonics);
         HumScenes::mixInto (bass, HumScenes::pinkNoise (2, rate, sceneSeconds, -70.0, 9));
         return bass;
     };

@@ -24,21 +24,25 @@ double penalty (const StretchFinding* a, const StretchFinding* b)
     return std::min (mostPenalty, penaltyPerUnit * units * units);
 }
 
-/** Whether two neighbouring stretches (four frames in common) found the same hum. Music
-    lined up by chance over five frames rarely lines up the same harmonics again one frame
-    on; hum always does. */
-bool confirms (const StretchFinding& a, const StretchFinding& b)
+/** How firmly two neighbouring stretches (four frames in common) found the same hum: not at
+    all; by a lone fundamental or second harmonic standing well out in both (weak: a bass note
+    held at the hum's pitch can do that for two stretches); or by two or more of the same
+    harmonics present in both (firm: music lined up by chance over five frames rarely lines up
+    the same harmonics again one frame on, hum always does). */
+enum class Link { none, weak, firm };
+
+Link linkBetween (const StretchFinding* a, const StretchFinding* b)
 {
-    if (! a.hum || ! b.hum || disagreement (a, b) > neighboursAgreeWithin)
-        return false;
+    if (a == nullptr || b == nullptr || ! a->hum || ! b->hum || disagreement (*a, *b) > neighboursAgreeWithin)
+        return Link::none;
 
     int common = 0;
     auto strongLow = false;
 
-    for (size_t k = 0; k < std::min (a.harmonics.size(), b.harmonics.size()); ++k)
+    for (size_t k = 0; k < std::min (a->harmonics.size(), b->harmonics.size()); ++k)
     {
-        const auto& x = a.harmonics[k];
-        const auto& y = b.harmonics[k];
+        const auto& x = a->harmonics[k];
+        const auto& y = b->harmonics[k];
 
         if (x.present && y.present)
         {
@@ -47,7 +51,42 @@ bool confirms (const StretchFinding& a, const StretchFinding& b)
         }
     }
 
-    return common >= 2 || strongLow;
+    return common >= 2 ? Link::firm : strongLow ? Link::weak : Link::none;
+}
+
+/** The stretches of the path that confirm each other: each run of linked stretches with a firm
+    link in it, or of three stretches at least (seven frames, 11 s) when its links are weak. A
+    path of a single stretch has no neighbour to ask. */
+std::vector<const StretchFinding*> confirmedAlong (const std::vector<const StretchFinding*>& path)
+{
+    std::vector<const StretchFinding*> confirmed (path.size());
+
+    if (path.size() == 1)
+    {
+        confirmed[0] = path[0] != nullptr && path[0]->hum ? path[0] : nullptr;
+        return confirmed;
+    }
+
+    for (size_t first = 0; first + 1 < path.size();)
+    {
+        auto last = first;
+        auto firm = false;
+
+        for (auto link = linkBetween (path[last], path[last + 1]); link != Link::none;
+             link = last + 1 < path.size() ? linkBetween (path[last], path[last + 1]) : Link::none)
+        {
+            firm = firm || link == Link::firm;
+            ++last;
+        }
+
+        if (firm || last - first >= 2)
+            for (auto i = first; i <= last; ++i)
+                confirmed[i] = path[i];
+
+        first = last + 1;
+    }
+
+    return confirmed;
 }
 
 /** Whether a stretch next to one with hum holds on to it: the same fundamental, and a
@@ -161,18 +200,7 @@ std::vector<const StretchFinding*> viterbi (const std::vector<StretchSearch>& se
 
 std::vector<const StretchFinding*> chooseAlongTrack (const std::vector<StretchSearch>& searches)
 {
-    auto path = viterbi (searches);
-
-    std::vector<const StretchFinding*> confirmed (path.size());
-
-    for (size_t i = 0; i < path.size(); ++i)
-    {
-        const auto alone = path.size() == 1 && path[i] != nullptr && path[i]->hum;
-        const auto before = i > 0 && path[i - 1] != nullptr && path[i] != nullptr && confirms (*path[i - 1], *path[i]);
-        const auto after = i + 1 < path.size() && path[i] != nullptr && path[i + 1] != nullptr && confirms (*path[i], *path[i + 1]);
-        confirmed[i] = alone || before || after ? path[i] : nullptr;
-    }
-
+    auto confirmed = confirmedAlong (viterbi (searches));
     extend (confirmed, searches);
     return confirmed;
 }

@@ -9,8 +9,9 @@
     frame on, where the hum does. So the choice is made along the recording (a Viterbi path):
     the chosen fits' scores added, less a penalty wherever neighbouring fits disagree on the
     fundamental (allowing for the drift between them); a stretch without hum costs nothing.
-    Then each chosen fit must be confirmed by a neighbour that found the same hum, with enough
-    of the same harmonics present to make hum by themselves (a recording of a single stretch
-    has no neighbour to ask). From there the hum is followed outwards through neighbours that
-    hold on to it with a single harmonic in common: strict to start, lenient to continue. */
+    Then each chosen fit must be confirmed by its neighbours: one that found the same hum with
+    two of the same harmonics present, or two either side in a row when all they share is a
+    strong fundamental or second harmonic. From there the hum is followed outwards through
+    neighbours that hold on to it with a single harmonic in common: strict to start, lenient
+    to continue. */
 std::vector<const StretchFinding*> chooseAlongTrack (const std::vector<StretchSearch>& searches);
