@@ -23,7 +23,7 @@ double median (std::vector<double> values)
     return values[values.size() / 2];
 }
 
-std::vector<StretchSearch> searchEveryStretch (const FrameBins& frameBins)
+std::vector<StretchSearch> searchEveryStretch (const FrameBins& frameBins, const std::function<void (double)>& progress)
 {
     const auto frames = frameBins.getNumFrames();
     const auto count = std::min (framesPerStretch, frames);
@@ -34,6 +34,9 @@ std::vector<StretchSearch> searchEveryStretch (const FrameBins& frameBins)
     {
         Interruption::throwIfRequested();
         findings.push_back (searchStretch (frameBins, first, count));
+
+        if (progress)
+            progress (static_cast<double> (first + 1) / static_cast<double> (frames - count + 1));
     }
 
     return findings;
@@ -145,7 +148,7 @@ void describeHum (HumAnalysis& analysis, const FrameBins& frameBins, const std::
 }
 } // namespace
 
-HumAnalysis findHum (const FrameBins& frameBins, double seconds)
+HumAnalysis findHum (const FrameBins& frameBins, double seconds, const std::function<void (double)>& progress)
 {
     HumAnalysis analysis;
     analysis.seconds = seconds;
@@ -157,7 +160,7 @@ HumAnalysis findHum (const FrameBins& frameBins, double seconds)
         return analysis;
     }
 
-    const auto findings = searchEveryStretch (frameBins);
+    const auto findings = searchEveryStretch (frameBins, progress);
     const auto humStretches = agreeingHumStretches (findings);
     analysis.hum = ! humStretches.empty();
 

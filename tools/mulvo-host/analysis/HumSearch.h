@@ -3,6 +3,8 @@
 #include "analysis/FrameBins.h"
 #include "analysis/HumAnalysis.h"
 
+#include <functional>
+
 /** Finds mains hum in the frame bins of a recording, and where it is.
 
     What sets hum apart from music and speech at the same frequencies is that it never stops
@@ -19,5 +21,6 @@
     line up by chance as well as a hum does; a stretch of five is also short enough that a
     fundamental that drifts and bends (0.1 Hz/s, or a wobble of a few tenths of a hertz over
     20 s) still lines up over it as a steady drift. The recording has hum when any part of it
-    has; the verdict's share is how much of it the segments cover. */
-HumAnalysis findHum (const FrameBins&, double seconds);
+    has; the verdict's share is how much of it the segments cover. `progress` hears the share of
+    the search done, stretch by stretch. */
+HumAnalysis findHum (const FrameBins&, double seconds, const std::function<void (double)>& progress = {});
