@@ -222,8 +222,9 @@ usage:
       of the first failure. --report writes every file's before/after table.
   mulvo-host analyze FILE... [--json] [--bundle PATH]
       Looks for mains hum: the fundamental between 45 and 65 Hz, how it moves over time,
-      each harmonic's level and prominence up to the 20th, a verdict (hum or no hum),
-      and settings for the plug-in that would remove it. --json prints the same as JSON.
+      where in the recording it is, each harmonic's level and prominence up to the 20th,
+      a verdict (hum or no hum), and settings for the plug-in that would remove it with
+      what they cost. --json prints the same as JSON.
   mulvo-host report IN [plug-in options] [--block N]
       The same as render without writing anything: what would be removed.
   mulvo-host plot OUT.png [plug-in options] [--rate HZ]

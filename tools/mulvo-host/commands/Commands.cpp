@@ -75,7 +75,8 @@ int runRender (const Invocation& invocation, std::ostream& out, bool writeOutput
     }
 
     if (job.automatic)
-        out << "chose     " << result.suggestion.describe() << "\n";
+        out << "chose     " << result.suggestion.describe() << "\n"
+            << "costs     " << result.suggestion.describeCost() << "\n";
 
     print (out, "settings", result.settings);
 
