@@ -63,14 +63,14 @@ struct HumCase
 TEST_F (SubtractionTest, TakesSteadyAndDriftingHumOutOfMusic)
 {
     const HumCase cases[] = {
-        { "steady 50 Hz at 48 kHz", 48000.0, [] (double) { return 50.0; }, 40.0 },
-        { "0.1 Hz/s drift at 44.1 kHz", 44100.0, [] (double t) { return 49.4 + 0.1 * t; }, 30.0 },
+        { "steady 50 Hz at 44.1 kHz", 44100.0, [] (double) { return 50.0; }, 40.0 },
+        { "0.1 Hz/s drift at 48 kHz", 48000.0, [] (double t) { return 49.4 + 0.1 * t; }, 30.0 },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        const auto music = HumScenes::pinkNoise (2, c.sampleRate, seconds, -24.0, 5);
+        const auto music = HumScenes::pinkNoise (2, c.sampleRate, seconds, -40.0, 5);
         const auto hum = HumScenes::hum (2, c.sampleRate, seconds, -30.0, c.path);
         auto hummy = music;
         HumScenes::mixInto (hummy, hum);

@@ -4,6 +4,8 @@
 #include "subtraction/HarmonicWindowFit.h"
 #include "subtraction/SteadyHum.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr int highestHarmonic = 20;
@@ -24,11 +26,36 @@ std::vector<int> SubtractionPass::harmonicsToTake (const HumAnalysis& analysis, 
     const auto highestHz = juce::jmax (analysis.highest, analysis.fundamental);
     std::vector<int> taken;
 
-    for (auto k : analysis.presentHarmonics())
-        if (k <= highestHarmonic && k * highestHz < highestShareOfRate * sampleRate)
-            taken.push_back (k);
+    for (int k = 1; k <= highestHarmonic && k * highestHz < highestShareOfRate * sampleRate; ++k)
+        taken.push_back (k);
 
     return taken;
+}
+
+std::vector<double> SubtractionPass::clarityOf (const std::vector<int>& harmonics, const HumAnalysis& analysis)
+{
+    std::vector<double> clarity;
+
+    for (auto k : harmonics)
+    {
+        const auto finding = std::find_if (analysis.harmonics.begin(), analysis.harmonics.end(),
+                                           [k] (const HarmonicFinding& h) { return h.number == k; });
+        const auto prominence = finding != analysis.harmonics.end() ? juce::jlimit (0.0, 40.0, finding->prominenceDb) : 0.0;
+        clarity.push_back (std::pow (10.0, prominence / 10.0) - 1.0);
+    }
+
+    return clarity;
+}
+
+std::vector<bool> SubtractionPass::foundAmong (const std::vector<int>& harmonics, const HumAnalysis& analysis)
+{
+    const auto present = analysis.presentHarmonics();
+    std::vector<bool> found;
+
+    for (auto k : harmonics)
+        found.push_back (std::find (present.begin(), present.end(), k) != present.end());
+
+    return found;
 }
 
 SubtractionPass::SubtractionPass (AudioFileReader& reader, const HumAnalysis& analysis,
@@ -52,7 +79,7 @@ SubtractionPass::SubtractionPass (AudioFileReader& reader, const HumAnalysis& an
     }
 
     levelsBefore = fit.levelsInDecibels();
-    subtractor = std::make_unique<HumSubtractor> (facts.sampleRate, hzAt, harmonics, SteadyHum::of (fit.finish()), facts.numFrames);
+    subtractor = std::make_unique<HumSubtractor> (facts.sampleRate, hzAt, harmonics, SteadyHum::of (fit.finish(), harmonics, foundAmong (harmonics, analysis), clarityOf (harmonics, analysis)), facts.numFrames);
 
     where.harmonics = harmonics;
     where.path = hzAt;

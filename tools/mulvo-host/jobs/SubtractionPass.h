@@ -27,9 +27,13 @@ public:
 
     const std::vector<int>& getHarmonics() const noexcept { return harmonics; }
 
-    /** The harmonics subtraction takes: those analysis found present, up to the 20th and
-        below 0.45 x the sample rate wherever the fundamental goes. */
+    /** The harmonics subtraction looks at: up to the 20th and below 0.45 x the sample rate
+        wherever the fundamental goes. Those analysis found present are taken throughout; the
+        others only where the windows show a steady tone (SteadyHum). */
     static std::vector<int> harmonicsToTake (const HumAnalysis&, double sampleRate);
+    static std::vector<bool> foundAmong (const std::vector<int>& harmonics, const HumAnalysis&);
+    /** How far above the rest analysis found the hum at each harmonic, as a power ratio less one. */
+    static std::vector<double> clarityOf (const std::vector<int>& harmonics, const HumAnalysis&);
 
 private:
     FundamentalPath path;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace SteadyHum
 {
@@ -12,6 +13,14 @@ using Complex = std::complex<double>;
 // A neighbour joins the mean unless it is this many times further from the median than the
 // neighbours typically are, and by more than this share of the hum's own amplitude.
 constexpr double outlierSpread = 3.0, outlierShare = 0.1;
+// A harmonic analysis did not find is taken only where its mean stands this far (in power)
+// above the uncertainty the neighbours' scatter leaves in it: two standard deviations.
+constexpr double steadyAboveScatter = 4.0;
+// How often the weights are refined, and the least distance they count (a share of the typical).
+constexpr int reweightingRounds = 3;
+constexpr double strayFloor = 0.1;
+// Pairs of windows either side in the running median of the fundamental's turn.
+constexpr int turnMedianReach = 4;
 
 double median (std::vector<double> values)
 {
@@ -37,113 +46,241 @@ double hannGainAt (double binOffset)
     return std::abs (std::sin (pix) / pix / (1.0 - x * x));
 }
 
-/** How far the harmonic turns from each window to the next, over all channels. */
-std::vector<double> turnsBetweenWindows (const HarmonicWindows& windows, int k)
+double wrapped (double angle)
 {
-    std::vector<double> turns;
+    return angle - juce::MathConstants<double>::twoPi * std::round (angle / juce::MathConstants<double>::twoPi);
+}
 
-    for (int w = 0; w + 1 < windows.numWindows; ++w)
+/** How far the fundamental turns against the tracked phase from one window to the next: what
+    the track gets slightly wrong. Each harmonic's turn, the most trusted first, is unwrapped
+    against what the more trusted ones predict, and they are combined by their trust: how far
+    analysis found the hum above the music there, times the number squared (a higher harmonic
+    turns further for the same error). */
+double fundamentalTurnBetween (const HarmonicWindows& windows, const std::vector<int>& numbers,
+                               const std::vector<double>& trust, int w)
+{
+    std::vector<int> order (static_cast<size_t> (windows.numHarmonics));
+    std::iota (order.begin(), order.end(), 0);
+    std::stable_sort (order.begin(), order.end(), [&trust] (int a, int b) { return trust[static_cast<size_t> (a)] > trust[static_cast<size_t> (b)]; });
+    double turn = 0.0, weighted = 0.0, total = 0.0;
+
+    for (auto k : order)
     {
         Complex product;
 
         for (int ch = 0; ch < windows.numChannels; ++ch)
             product += windows.at (w + 1, ch, k) * std::conj (windows.at (w, ch, k));
 
-        turns.push_back (std::arg (product));
+        const auto number = static_cast<double> (numbers[static_cast<size_t> (k)]);
+        const auto predicted = number * turn;
+        const auto angle = predicted + wrapped (std::arg (product) - predicted);
+        weighted += trust[static_cast<size_t> (k)] * angle / number;
+        total += trust[static_cast<size_t> (k)];
+
+        if (total > 0.0)
+            turn = weighted / total;
     }
 
-    return turns;
+    return turn;
 }
 
-struct Neighbourhood
+/** The fundamental's turn between every pair of neighbouring windows, with a running median
+    over a few pairs so that a note's jump does not bend it. */
+std::vector<double> fundamentalTurns (const HarmonicWindows& windows, const std::vector<int>& numbers, const std::vector<double>& trust)
 {
-    int first, last;   // inclusive
+    std::vector<double> raw;
+
+    for (int w = 0; w + 1 < windows.numWindows; ++w)
+        raw.push_back (fundamentalTurnBetween (windows, numbers, trust, w));
+
+    std::vector<double> smooth;
+    const auto count = static_cast<int> (raw.size());
+
+    for (int j = 0; j < count; ++j)
+        smooth.push_back (median ({ raw.begin() + std::max (0, j - turnMedianReach), raw.begin() + std::min (count, j + turnMedianReach + 1) }));
+
+    return smooth;
+}
+
+/** One harmonic in the windows around one window, each turned back to that window's time. */
+struct Neighbours
+{
+    int numChannels = 0;
+    std::vector<Complex> values;    // [neighbour][channel]
+    std::vector<double> shape;      // a Hann shape over the neighbourhood
+
+    Complex at (size_t i, int ch) const   { return values[i * static_cast<size_t> (numChannels) + static_cast<size_t> (ch)]; }
+    size_t size() const                   { return shape.size(); }
+
+    std::vector<double> distancesFrom (const std::vector<Complex>& centre) const
+    {
+        std::vector<double> distances;
+
+        for (size_t i = 0; i < size(); ++i)
+        {
+            double distance = 0.0;
+
+            for (int ch = 0; ch < numChannels; ++ch)
+                distance += std::norm (at (i, ch) - centre[static_cast<size_t> (ch)]);
+
+            distances.push_back (std::sqrt (distance));
+        }
+
+        return distances;
+    }
+
+    std::vector<Complex> weightedMean (const std::vector<double>& weights) const
+    {
+        std::vector<Complex> mean (static_cast<size_t> (numChannels));
+        const auto total = std::accumulate (weights.begin(), weights.end(), 0.0);
+
+        for (size_t i = 0; i < size() && total > 0.0; ++i)
+            for (int ch = 0; ch < numChannels; ++ch)
+                mean[static_cast<size_t> (ch)] += weights[i] / total * at (i, ch);
+
+        return mean;
+    }
 };
 
-void modelWindow (const HarmonicWindows& windows, int k, int w, double turn, HumModel& model)
+Neighbours neighboursOf (const HarmonicWindows& windows, int k, int w, double number, const std::vector<double>& phase)
 {
-    const Neighbourhood near { std::max (0, w - reach), std::min (windows.numWindows - 1, w + reach) };
-    const auto numChannels = windows.numChannels;
-    const auto count = static_cast<size_t> (near.last - near.first + 1);
+    Neighbours near;
+    near.numChannels = windows.numChannels;
+    const auto first = std::max (0, w - reach), last = std::min (windows.numWindows - 1, w + reach);
 
-    // Every neighbour, turned back to this window's time.
-    std::vector<Complex> turnedBack (count * static_cast<size_t> (numChannels));
-    std::vector<Complex> middle (static_cast<size_t> (numChannels));
+    for (int i = first; i <= last; ++i)
+    {
+        const auto c = std::cos (0.5 * juce::MathConstants<double>::pi * (i - w) / (reach + 1));
+        near.shape.push_back (c * c);
 
-    for (int ch = 0; ch < numChannels; ++ch)
+        for (int ch = 0; ch < windows.numChannels; ++ch)
+            near.values.push_back (windows.at (i, ch, k) * std::polar (1.0, -number * (phase[static_cast<size_t> (i)] - phase[static_cast<size_t> (w)])));
+    }
+
+    return near;
+}
+
+/** The median of each part, each channel: what most neighbours agree on. */
+std::vector<Complex> medianOf (const Neighbours& near)
+{
+    std::vector<Complex> middle;
+
+    for (int ch = 0; ch < near.numChannels; ++ch)
     {
         std::vector<double> re, im;
 
-        for (int i = near.first; i <= near.last; ++i)
-        {
-            const auto value = windows.at (i, ch, k) * std::polar (1.0, -turn * (i - w));
-            turnedBack[static_cast<size_t> ((i - near.first) * numChannels + ch)] = value;
-            re.push_back (value.real());
-            im.push_back (value.imag());
-        }
+        for (size_t i = 0; i < near.size(); ++i)
+            re.push_back (near.at (i, ch).real()), im.push_back (near.at (i, ch).imag());
 
-        middle[static_cast<size_t> (ch)] = { median (re), median (im) };
+        middle.emplace_back (median (re), median (im));
     }
 
-    std::vector<double> distances;
-    double middleSize = 0.0;
+    return middle;
+}
 
-    for (const auto& m : middle)
-        middleSize += std::norm (m);
+/** Weights that trust the neighbours which agree with the steady tone: those that stand far
+    apart (a note, a knock) are left out, and the rest count less the further they stray, so
+    the quiet moments between words or notes carry the estimate. Refined a few times from the
+    median (iteratively reweighted least squares with a Cauchy weight). */
+std::vector<double> agreementWeights (const Neighbours& near)
+{
+    auto centre = medianOf (near);
+    auto distances = near.distancesFrom (centre);
+    double centreSize = 0.0;
 
-    for (size_t i = 0; i < count; ++i)
+    for (const auto& c : centre)
+        centreSize += std::norm (c);
+
+    const auto limit = std::max (outlierSpread * median (distances), outlierShare * std::sqrt (centreSize));
+    std::vector<double> weights (near.size());
+
+    for (int round = 0; round < reweightingRounds; ++round)
     {
-        double distance = 0.0;
+        const auto typical = median (distances);
+        const auto floor = std::max (juce::square (strayFloor * typical), 1.0e-30);
 
-        for (int ch = 0; ch < numChannels; ++ch)
-            distance += std::norm (turnedBack[i * static_cast<size_t> (numChannels) + static_cast<size_t> (ch)] - middle[static_cast<size_t> (ch)]);
+        for (size_t i = 0; i < near.size(); ++i)
+            weights[i] = distances[i] > limit ? 0.0 : near.shape[i] / (juce::square (distances[i]) + floor);
 
-        distances.push_back (std::sqrt (distance));
+        distances = near.distancesFrom (near.weightedMean (weights));
     }
 
-    const auto limit = std::max (outlierSpread * median (distances), outlierShare * std::sqrt (middleSize));
-    const auto gain = hannGainAt (turn / juce::MathConstants<double>::pi);   // a window spans two hops
-    std::vector<Complex> sum (static_cast<size_t> (numChannels));
-    double weightSum = 0.0;
+    return weights;
+}
 
-    for (int i = near.first; i <= near.last; ++i)
+/** The weighted mean of the neighbours; zero unless it stands clear of their scatter, when the
+    harmonic has to prove itself. */
+std::vector<Complex> steadyMean (const Neighbours& near, bool mustProveSteady)
+{
+    const auto weights = agreementWeights (near);
+    const auto mean = near.weightedMean (weights);
+
+    if (! mustProveSteady)
+        return mean;
+
+    const auto weightSum = std::accumulate (weights.begin(), weights.end(), 0.0);
+    double meanPower = 0.0, scatter = 0.0, weightSquares = 0.0;
+
+    for (const auto& m : mean)
+        meanPower += std::norm (m);
+
+    for (size_t i = 0; i < near.size() && weightSum > 0.0; ++i)
     {
-        const auto index = static_cast<size_t> (i - near.first);
+        weightSquares += juce::square (weights[i] / weightSum);
 
-        if (distances[index] > limit)
-            continue;
-
-        const auto c = std::cos (0.5 * juce::MathConstants<double>::pi * (i - w) / (reach + 1));
-        const auto weight = c * c;
-        weightSum += weight;
-
-        for (int ch = 0; ch < numChannels; ++ch)
-            sum[static_cast<size_t> (ch)] += weight * turnedBack[index * static_cast<size_t> (numChannels) + static_cast<size_t> (ch)];
+        for (int ch = 0; ch < near.numChannels; ++ch)
+            scatter += weights[i] / weightSum * std::norm (near.at (i, ch) - mean[static_cast<size_t> (ch)]);
     }
 
-    for (int ch = 0; ch < numChannels; ++ch)
-        model.amplitudes.at (w, ch, k) = weightSum > 0.0 ? sum[static_cast<size_t> (ch)] / (weightSum * gain) : Complex();
+    if (meanPower < steadyAboveScatter * scatter * weightSquares)
+        return std::vector<Complex> (mean.size());
 
-    model.turns.at (w, 0, k) = turn;
+    return mean;
 }
 } // namespace
 
-HumModel of (const HarmonicWindows& windows)
+HumModel of (const HarmonicWindows& windows, const std::vector<int>& numbers, const std::vector<bool>& found,
+             const std::vector<double>& clarity)
 {
     HumModel model;
     model.amplitudes.hop = model.turns.hop = windows.hop;
     model.amplitudes.resize (windows.numWindows, windows.numChannels, windows.numHarmonics);
     model.turns.resize (windows.numWindows, 1, windows.numHarmonics);
 
+    // The fundamental's phase against the track at each window, and its turn there.
+    std::vector<double> trust;
+
+    for (size_t k = 0; k < numbers.size(); ++k)
+        trust.push_back (juce::square (static_cast<double> (numbers[k])) * clarity[k]);
+
+    const auto turns = fundamentalTurns (windows, numbers, trust);
+    std::vector<double> phase { 0.0 }, turnAt;
+
+    for (auto t : turns)
+        phase.push_back (phase.back() + t);
+
+    for (int w = 0; w < windows.numWindows; ++w)
+    {
+        const auto before = w > 0 ? turns[static_cast<size_t> (w - 1)] : (turns.empty() ? 0.0 : turns.front());
+        const auto after = w < static_cast<int> (turns.size()) ? turns[static_cast<size_t> (w)] : before;
+        turnAt.push_back (0.5 * (before + after));
+    }
+
     for (int k = 0; k < windows.numHarmonics; ++k)
     {
-        const auto turns = turnsBetweenWindows (windows, k);
+        const auto number = static_cast<double> (numbers[static_cast<size_t> (k)]);
 
         for (int w = 0; w < windows.numWindows; ++w)
         {
-            const auto from = std::max (0, w - reach), to = std::min (static_cast<int> (turns.size()), w + reach);
-            const auto turn = median ({ turns.begin() + from, turns.begin() + std::max (from, to) });
-            modelWindow (windows, k, w, turn, model);
+            const auto turn = number * turnAt[static_cast<size_t> (w)];
+            const auto mean = steadyMean (neighboursOf (windows, k, w, number, phase), ! found[static_cast<size_t> (k)]);
+            // The windows measured a turning tone a little short: a window spans two hops.
+            const auto gain = hannGainAt (turn / juce::MathConstants<double>::pi);
+
+            for (int ch = 0; ch < windows.numChannels; ++ch)
+                model.amplitudes.at (w, ch, k) = mean[static_cast<size_t> (ch)] / gain;
+
+            model.turns.at (w, 0, k) = turn;
         }
     }
 

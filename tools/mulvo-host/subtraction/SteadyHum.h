@@ -14,16 +14,21 @@ struct HumModel
 
     Hum keeps its amplitude and phase for many seconds; a note on the same frequency starts
     with a phase of its own, swells and fades. So for each window the model looks at the
-    windows a few seconds either side: it measures how fast the harmonic turns against the
-    tracked phase (the median of the turns from window to window, which corrects what the
-    track gets slightly wrong), turns every neighbour back by that, and takes the weighted
-    mean of the neighbours that agree with their median. A window where a note adds to the
+    windows up to eight seconds either side: it follows how the fundamental turns against the
+    tracked phase from window to window (which corrects what the track gets slightly wrong,
+    even as that changes), turns every neighbour back to this window's time, and takes a
+    weighted mean that trusts the neighbours agreeing with the steady tone. A window where a note adds to the
     harmonic stands out from its neighbours and is left out, so the note is left in the
-    music, and the hum under it is the one its neighbours measured. */
+    music, and the hum under it is the one its neighbours measured. A harmonic analysis did
+    not find present is taken only where that mean stands well clear of the neighbours'
+    scatter: a weak steady tone under the music, not the music itself. */
 namespace SteadyHum
 {
     /** Windows either side that the model of one window looks at. */
-    constexpr int reach = 8;
+    constexpr int reach = 16;
 
-    HumModel of (const HarmonicWindows&);
+    /** For each of the windows' harmonics: its number, whether analysis found it present, and
+        how clearly the hum stood above the rest there (a power ratio). */
+    HumModel of (const HarmonicWindows&, const std::vector<int>& numbers, const std::vector<bool>& found,
+                 const std::vector<double>& clarity);
 }
