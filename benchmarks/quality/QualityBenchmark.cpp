@@ -160,7 +160,7 @@ juce::String tableOf (const QualityCase& c, const QualityScore& input, const std
 namespace
 {
 constexpr auto subtraction = "mulvo-host --subtract";
-constexpr auto pictured = "bass-on-harmonics";
+constexpr auto pictured = "speech-50";
 constexpr int pictureFftSize = 32768;
 
 bool drifts (const QualityCase& c)

@@ -90,7 +90,9 @@ juce::AudioBuffer<float> bassOnHarmonics (double sampleRate, std::vector<double>
     return buffer;
 }
 
-/** Kick and snare: a falling low thump and a noise burst, on a steady beat. */
+/** Kick and snare: a falling low thump and a noise burst, on a beat played by hand (a few
+    milliseconds early or late, a little higher or lower each time): a loop exact to the sample
+    would repeat at a rate whose harmonics land on the mains, and be as steady as hum there. */
 juce::AudioBuffer<float> drums (double sampleRate, std::vector<double>& onsets)
 {
     const auto n = lengthAt (sampleRate);
@@ -100,16 +102,17 @@ juce::AudioBuffer<float> drums (double sampleRate, std::vector<double>& onsets)
 
     for (int beat = 0; 0.4 + beat * 0.45 < seconds - 0.5; ++beat)
     {
-        const auto start = 0.4 + beat * 0.45;
+        const auto start = 0.4 + beat * 0.45 + 0.008 * (2.0 * random.nextDouble() - 1.0);
         const auto first = static_cast<int> (start * sampleRate);
         const auto kick = beat % 2 == 0;
+        const auto tuning = 1.0 + 0.05 * (2.0 * random.nextDouble() - 1.0);
         onsets.push_back (start);
         double phase = 0.0;
 
         for (int i = 0; i < static_cast<int> (0.4 * sampleRate) && first + i < n; ++i)
         {
             const auto t = i / sampleRate;
-            phase += twoPi * (kick ? 45.0 + 90.0 * std::exp (-t / 0.03) : 180.0) / sampleRate;
+            phase += twoPi * tuning * (kick ? 45.0 + 90.0 * std::exp (-t / 0.03) : 180.0) / sampleRate;
             const auto body = std::sin (phase) * std::exp (-t / (kick ? 0.15 : 0.05));
             const auto noise = (2.0 * random.nextDouble() - 1.0) * std::exp (-t / (kick ? 0.01 : 0.08));
             buffer.addSample (0, first + i, static_cast<float> (gain (-8.0) * (kick ? 0.9 * body + 0.2 * noise : 0.4 * body + 0.6 * noise)));
@@ -157,6 +160,10 @@ std::vector<QualityCase> makeQualityCases()
     std::vector<double> bassOnsets;
     cases.push_back (withHum ("bass-on-harmonics", "bass notes on 50/100/150 Hz, hum at -35 dBFS, 44.1 kHz", 44100.0,
                               bassOnHarmonics (44100.0, bassOnsets), -35.0, 6, 3.0, steady (50.0)));
+    cases.back().onsets = bassOnsets;
+    bassOnsets.clear();
+    cases.push_back (withHum ("bass-on-harmonics-48k", "bass notes on 50/100/150 Hz, hum at -30 dBFS, 48 kHz", 48000.0,
+                              bassOnHarmonics (48000.0, bassOnsets), -30.0, 6, 3.0, steady (50.0)));
     cases.back().onsets = bassOnsets;
 
     std::vector<double> drumOnsets;

@@ -9,6 +9,7 @@ namespace
 constexpr double twoPi = juce::MathConstants<double>::twoPi;
 constexpr int spectrumSize = 65536;
 constexpr double bandLow = 20.0, bandHigh = 1000.0, besideHarmonic = 4.0;
+constexpr double humWindowSeconds = 4.0;
 
 double sumOfSquares (const juce::AudioBuffer<float>& a, int from = 0, int to = -1)
 {
@@ -31,11 +32,12 @@ juce::AudioBuffer<float> difference (const juce::AudioBuffer<float>& a, const ju
     return d;
 }
 
-/** The power of the signal that keeps in phase with the hum's harmonics, over one-second
-    Hann windows: what a listener hears as hum. */
+/** The power of the signal that keeps in phase with the hum's harmonics, over four-second
+    Hann windows: what a listener hears as hum. The windows are long enough that the music a
+    notch takes a few hertz beside a harmonic does not count as hum left. */
 double coherentHumPower (const QualityCase& c, const juce::AudioBuffer<float>& signal)
 {
-    const auto window = static_cast<int> (c.sampleRate);
+    const auto window = static_cast<int> (humWindowSeconds * c.sampleRate);
     double total = 0.0;
 
     for (int ch = 0; ch < signal.getNumChannels(); ++ch)

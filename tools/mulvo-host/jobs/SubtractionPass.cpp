@@ -78,15 +78,24 @@ SubtractionPass::SubtractionPass (AudioFileReader& reader, const HumAnalysis& an
             progress (static_cast<double> (position + length) / static_cast<double> (facts.numFrames));
     }
 
-    levelsBefore = fit.levelsInDecibels();
-    subtractor = std::make_unique<HumSubtractor> (facts.sampleRate, hzAt, harmonics, SteadyHum::of (fit.finish(), harmonics, foundAmong (harmonics, analysis), clarityOf (harmonics, analysis)), facts.numFrames);
+    // Only the harmonics the model takes are subtracted, and shown.
+    const auto model = SteadyHum::of (fit.finish(), harmonics, foundAmong (harmonics, analysis), clarityOf (harmonics, analysis));
+    const auto taken = SteadyHum::taken (model);
+    const auto allBefore = fit.levelsInDecibels();
+    const auto looked = harmonics;
+    harmonics.clear();
 
+    for (auto i : taken)
+    {
+        harmonics.push_back (looked[static_cast<size_t> (i)]);
+        levelsBefore.push_back (allBefore[static_cast<size_t> (i)]);
+        where.frequencies.push_back (harmonics.back() * analysis.fundamental);
+    }
+
+    subtractor = std::make_unique<HumSubtractor> (facts.sampleRate, hzAt, harmonics, SteadyHum::only (model, taken), facts.numFrames);
     where.harmonics = harmonics;
     where.path = hzAt;
     where.length = facts.numFrames;
-
-    for (auto k : harmonics)
-        where.frequencies.push_back (k * analysis.fundamental);
 }
 
 void SubtractionPass::process (juce::AudioBuffer<float>& buffer, int numSamples, juce::int64)

@@ -12,6 +12,7 @@ struct PerWindow
 {
     int hop = 1, numWindows = 0, numChannels = 0, numHarmonics = 0;
     std::vector<Value> values;
+    std::vector<double> coverage;   // per window: the share of it inside the signal (the first and last are partly outside)
 
     void resize (int windows, int channels, int harmonics)
     {
@@ -19,6 +20,7 @@ struct PerWindow
         numChannels = channels;
         numHarmonics = harmonics;
         values.assign (static_cast<size_t> (windows * channels * harmonics), Value());
+        coverage.assign (static_cast<size_t> (windows), 1.0);
     }
 
     Value& at (int window, int channel, int harmonic)

@@ -19,8 +19,12 @@ constexpr double steadyAboveScatter = 4.0;
 // How often the weights are refined, and the least distance they count (a share of the typical).
 constexpr int reweightingRounds = 3;
 constexpr double strayFloor = 0.1;
-// Pairs of windows either side in the running median of the fundamental's turn.
-constexpr int turnMedianReach = 4;
+// Pairs of windows either side in the running median of the fundamental's turn, then in the line through it.
+constexpr int turnMedianReach = 4, turnLineReach = 8;
+// A harmonic is taken only when it is steady in at least this share of the windows.
+constexpr double leastSteadyShare = 0.1;
+// A neighbour must lie at least this much inside the signal.
+constexpr double leastCoverage = 0.6;
 
 double median (std::vector<double> values)
 {
@@ -93,11 +97,29 @@ std::vector<double> fundamentalTurns (const HarmonicWindows& windows, const std:
     for (int w = 0; w + 1 < windows.numWindows; ++w)
         raw.push_back (fundamentalTurnBetween (windows, numbers, trust, w));
 
-    std::vector<double> smooth;
+    std::vector<double> medians, smooth;
     const auto count = static_cast<int> (raw.size());
 
     for (int j = 0; j < count; ++j)
-        smooth.push_back (median ({ raw.begin() + std::max (0, j - turnMedianReach), raw.begin() + std::min (count, j + turnMedianReach + 1) }));
+        medians.push_back (median ({ raw.begin() + std::max (0, j - turnMedianReach), raw.begin() + std::min (count, j + turnMedianReach + 1) }));
+
+    // Then a straight line through a longer run, read at its middle: the track's error changes
+    // steadily over seconds (a drift it extrapolates wrongly), the noise from turn to turn.
+    for (int j = 0; j < count; ++j)
+    {
+        const auto from = std::max (0, j - turnLineReach), to = std::min (count, j + turnLineReach + 1);
+        double n = 0.0, sx = 0.0, sy = 0.0, sxx = 0.0, sxy = 0.0;
+
+        for (int i = from; i < to; ++i)
+        {
+            const auto x = static_cast<double> (i - j), y = medians[static_cast<size_t> (i)];
+            n += 1.0, sx += x, sy += y, sxx += x * x, sxy += x * y;
+        }
+
+        const auto spread = n * sxx - sx * sx;
+        const auto slope = spread > 0.0 ? (n * sxy - sx * sy) / spread : 0.0;
+        smooth.push_back ((sy - slope * sx) / n);
+    }
 
     return smooth;
 }
@@ -150,6 +172,10 @@ Neighbours neighboursOf (const HarmonicWindows& windows, int k, int w, double nu
 
     for (int i = first; i <= last; ++i)
     {
+        // A window mostly outside the signal measured too little to be trusted as a neighbour.
+        if (windows.coverage[static_cast<size_t> (i)] < leastCoverage)
+            continue;
+
         const auto c = std::cos (0.5 * juce::MathConstants<double>::pi * (i - w) / (reach + 1));
         near.shape.push_back (c * c);
 
@@ -285,5 +311,53 @@ HumModel of (const HarmonicWindows& windows, const std::vector<int>& numbers, co
     }
 
     return model;
+}
+
+std::vector<int> taken (const HumModel& model)
+{
+    std::vector<int> indices;
+    const auto& a = model.amplitudes;
+
+    for (int k = 0; k < a.numHarmonics; ++k)
+    {
+        int steadyWindows = 0;
+
+        for (int w = 0; w < a.numWindows; ++w)
+        {
+            auto any = false;
+
+            for (int ch = 0; ch < a.numChannels; ++ch)
+                any = any || std::norm (a.at (w, ch, k)) > 0.0;
+
+            steadyWindows += any ? 1 : 0;
+        }
+
+        // Noise alone passes the steadiness test in a window now and then; hum holds.
+        if (steadyWindows >= leastSteadyShare * a.numWindows)
+            indices.push_back (k);
+    }
+
+    return indices;
+}
+
+HumModel only (const HumModel& model, const std::vector<int>& indices)
+{
+    HumModel kept;
+    const auto& a = model.amplitudes;
+    const auto count = static_cast<int> (indices.size());
+    kept.amplitudes.hop = kept.turns.hop = a.hop;
+    kept.amplitudes.resize (a.numWindows, a.numChannels, count);
+    kept.turns.resize (a.numWindows, 1, count);
+
+    for (int w = 0; w < a.numWindows; ++w)
+        for (int i = 0; i < count; ++i)
+        {
+            for (int ch = 0; ch < a.numChannels; ++ch)
+                kept.amplitudes.at (w, ch, i) = a.at (w, ch, indices[static_cast<size_t> (i)]);
+
+            kept.turns.at (w, 0, i) = model.turns.at (w, 0, indices[static_cast<size_t> (i)]);
+        }
+
+    return kept;
 }
 } // namespace SteadyHum

@@ -31,4 +31,11 @@ namespace SteadyHum
         how clearly the hum stood above the rest there (a power ratio). */
     HumModel of (const HarmonicWindows&, const std::vector<int>& numbers, const std::vector<bool>& found,
                  const std::vector<double>& clarity);
+
+    /** The indices of the harmonics the model takes: those analysis found, and the others
+        where they proved steady in a tenth of the windows or more. */
+    std::vector<int> taken (const HumModel&);
+
+    /** The model of just these harmonics (indices into the model's own), in their order. */
+    HumModel only (const HumModel&, const std::vector<int>& indices);
 }
