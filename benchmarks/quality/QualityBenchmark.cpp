@@ -160,7 +160,7 @@ juce::String tableOf (const QualityCase& c, const QualityScore& input, const std
 namespace
 {
 constexpr auto subtraction = "mulvo-host --subtract";
-constexpr auto pictured = "speech-50";
+constexpr auto picturedCase = "speech-50";
 constexpr int pictureFftSize = 32768;
 
 bool drifts (const QualityCase& c)
@@ -212,6 +212,52 @@ SpectrumPanels::Panel panelOf (const juce::String& method, const juce::AudioBuff
 {
     return { method, spectrumOf (output, pictureFftSize) };
 }
+
+/** One case through every method: its table, its verdicts, and its spectra when pictured. */
+juce::String runCase (const QualityCase& c, const std::vector<Method>& methods, const juce::File& work,
+                      Verdicts& verdicts, SpectrumPanels& picture)
+{
+    std::cerr << "==> " << c.name << "\n";
+    const auto folder = work.getChildFile (c.name);
+    folder.createDirectory();
+    const auto hummyFile = folder.getChildFile ("hummy.wav");
+    const auto hummy = c.hummy();
+    write (hummyFile, hummy, c.sampleRate);
+    write (folder.getChildFile ("clean.wav"), c.clean, c.sampleRate);
+    const auto input = scoreOf (c, hummy);
+    const auto pictured = c.name == picturedCase;
+
+    if (pictured)
+    {
+        picture.title = "Spectra around the harmonics: " + c.description;
+        picture.binHz = c.sampleRate / pictureFftSize;
+        picture.clean = spectrumOf (c.clean, pictureFftSize);
+        picture.hummy = spectrumOf (hummy, pictureFftSize);
+    }
+
+    std::vector<Row> rows;
+
+    for (const auto& method : methods)
+    {
+        const auto out = folder.getChildFile (juce::File::createLegalFileName (method.name.replaceCharacter (' ', '_')) + ".wav");
+        Row row { method.name, {}, false };
+
+        if (run (method.command (c, hummyFile, out)))
+        {
+            const auto output = read (out);
+            row.score = scoreOf (c, output);
+            row.identical = juce::File (out).hasIdenticalContentTo (hummyFile);
+
+            if (pictured)
+                picture.panels.push_back (panelOf (method.name, output));
+        }
+
+        rows.push_back (row);
+    }
+
+    judge (c, input, rows, verdicts);
+    return tableOf (c, input, rows);
+}
 } // namespace
 
 int main (int argc, char* argv[])
@@ -223,53 +269,14 @@ int main (int argc, char* argv[])
     }
 
     const juce::ScopedJuceInitialiser_GUI juce;
+    const auto here = juce::File::getCurrentWorkingDirectory();
     const auto methods = methodsWith (argv[1]);
-    const juce::File work (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]));
     juce::String markdown;
     Verdicts verdicts;
     SpectrumPanels picture;
 
     for (const auto& c : makeQualityCases())
-    {
-        std::cerr << "==> " << c.name << "\n";
-        const auto folder = work.getChildFile (c.name);
-        folder.createDirectory();
-        const auto hummyFile = folder.getChildFile ("hummy.wav");
-        const auto hummy = c.hummy();
-        write (hummyFile, hummy, c.sampleRate);
-        write (folder.getChildFile ("clean.wav"), c.clean, c.sampleRate);
-        const auto input = scoreOf (c, hummy);
-        std::vector<Row> rows;
-
-        if (c.name == pictured)
-        {
-            picture.title = "Spectra around the harmonics: " + c.description;
-            picture.binHz = c.sampleRate / pictureFftSize;
-            picture.clean = spectrumOf (c.clean, pictureFftSize);
-            picture.hummy = spectrumOf (hummy, pictureFftSize);
-        }
-
-        for (const auto& method : methods)
-        {
-            const auto out = folder.getChildFile (juce::File::createLegalFileName (method.name.replaceCharacter (' ', '_')) + ".wav");
-            Row row { method.name, {}, false };
-
-            if (run (method.command (c, hummyFile, out)))
-            {
-                const auto output = read (out);
-                row.score = scoreOf (c, output);
-                row.identical = juce::File (out).hasIdenticalContentTo (hummyFile);
-
-                if (c.name == pictured)
-                    picture.panels.push_back (panelOf (method.name, output));
-            }
-
-            rows.push_back (row);
-        }
-
-        markdown << tableOf (c, input, rows);
-        judge (c, input, rows, verdicts);
-    }
+        markdown << runCase (c, methods, here.getChildFile (argv[2]), verdicts, picture);
 
     markdown << "\nTargets for `--subtract`: " << (verdicts.checked - verdicts.missed.size()) << " of " << verdicts.checked << " met.";
 
@@ -277,9 +284,9 @@ int main (int argc, char* argv[])
         markdown << "\n- not met: " << missed;
 
     markdown << "\n";
-    juce::File (juce::File::getCurrentWorkingDirectory().getChildFile (argv[3])).replaceWithText (markdown);
+    here.getChildFile (argv[3]).replaceWithText (markdown);
 
-    juce::FileOutputStream png (juce::File::getCurrentWorkingDirectory().getChildFile (argv[4]));
+    juce::FileOutputStream png (here.getChildFile (argv[4]));
     png.setPosition (0);
     png.truncate();
     juce::PNGImageFormat().writeImageToStream (picture.draw(), png);

@@ -44,10 +44,8 @@ juce::String describeSubtraction (const RenderResult& result)
          + juce::String (result.analysis.lowest, 2) + " to " + juce::String (result.analysis.highest, 2) + " Hz)";
 }
 
-int runRender (const Invocation& invocation, std::ostream& out, bool writeOutput)
+RenderJob renderJobFor (const Invocation& invocation, bool writeOutput)
 {
-    const auto bundle = invocation.subtracting ? juce::File() : CommandLine::bundleOf (invocation);
-
     RenderJob job;
     job.input = fileArgument (invocation.files[0]);
     job.output = writeOutput ? fileArgument (invocation.files[1]) : juce::File();
@@ -60,6 +58,15 @@ int runRender (const Invocation& invocation, std::ostream& out, bool writeOutput
 
     if (invocation.residual && writeOutput)
         job.residual = job.output.getSiblingFile (job.output.getFileNameWithoutExtension() + ".residual.wav");
+
+    return job;
+}
+
+int runRender (const Invocation& invocation, std::ostream& out, bool writeOutput)
+{
+    // Subtraction involves no plug-in: none is looked for.
+    const auto bundle = invocation.subtracting ? juce::File() : CommandLine::bundleOf (invocation);
+    auto job = renderJobFor (invocation, writeOutput);
 
     if (! invocation.subtracting)
         job.plugin = PluginBundle::describe (bundle);
@@ -74,6 +81,7 @@ int runRender (const Invocation& invocation, std::ostream& out, bool writeOutput
     out << "input     " << invocation.files[0] << ": "
         << describeAudio (input.numChannels, input.sampleRate, input.format.describe())
         << ", " << juce::String (static_cast<double> (input.numFrames) / input.sampleRate, 2) << " s\n";
+
     if (! invocation.subtracting)
         out << "plug-in   " << job.plugin.name << " " << job.plugin.version << " from " << bundle.getFullPathName() << "\n";
 

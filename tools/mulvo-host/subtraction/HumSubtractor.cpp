@@ -8,7 +8,9 @@ HumSubtractor::HumSubtractor (double sampleRate, std::function<double (double)> 
     : rotors (sampleRate, std::move (hzAtSeconds), harmonics), model (std::move (hum)),
       numChannels (model.amplitudes.numChannels), numHarmonics (model.amplitudes.numHarmonics), hop (model.amplitudes.hop),
       startRe (static_cast<size_t> (numChannels * numHarmonics)), startIm (startRe.size()), endRe (startRe.size()), endIm (startRe.size()),
-      leftRe (startRe.size()), leftIm (startRe.size()), left (numChannels, numHarmonics, numFrames)
+      leftRe (startRe.size()), leftIm (startRe.size()),
+      byHarmonicRe (static_cast<size_t> (numHarmonics * HarmonicRotors::blockLength)), byHarmonicIm (byHarmonicRe.size()),
+      left (numChannels, numHarmonics, numFrames)
 {
     jassert (hop % HarmonicRotors::blockLength == 0);
 }
@@ -76,45 +78,64 @@ void HumSubtractor::subtractBlock (juce::AudioBuffer<float>& buffer, int offset,
             t *= turnStep[side][static_cast<size_t> (&t - turned[side].data())];
 
     amplitudesAt (position + HarmonicRotors::blockLength, endRe, endIm);
-    const auto step = 1.0 / HarmonicRotors::blockLength;
+    constexpr int blockLength = HarmonicRotors::blockLength;
+
+    // The phasors harmonic by harmonic, so that the model adds up along the block's samples,
+    // which the compiler can take several at a time.
+    for (int n = 0; n < blockLength; ++n)
+        for (int k = 0; k < numHarmonics; ++k)
+        {
+            byHarmonicRe[static_cast<size_t> (k * blockLength + n)] = rotors.realAt (n)[k];
+            byHarmonicIm[static_cast<size_t> (k * blockLength + n)] = rotors.imagAt (n)[k];
+        }
 
     for (int ch = 0; ch < numChannels; ++ch)
     {
         auto* samples = buffer.getWritePointer (ch, offset);
         const auto base = static_cast<size_t> (ch * numHarmonics);
-        double* __restrict leftReal = leftRe.data() + base;
-        double* __restrict leftImag = leftIm.data() + base;
-        std::fill (leftReal, leftReal + numHarmonics, 0.0);
-        std::fill (leftImag, leftImag + numHarmonics, 0.0);
+        double hum[blockLength] = {};
+
+        for (int k = 0; k < numHarmonics; ++k)
+        {
+            const auto i = base + static_cast<size_t> (k);
+            const auto aRe = startRe[i], aIm = startIm[i];
+            const auto stepRe = (endRe[i] - startRe[i]) / blockLength, stepIm = (endIm[i] - startIm[i]) / blockLength;
+            const double* __restrict re = byHarmonicRe.data() + k * blockLength;
+            const double* __restrict im = byHarmonicIm.data() + k * blockLength;
+
+            for (int n = 0; n < blockLength; ++n)
+                hum[n] += (aRe + n * stepRe) * re[n] - (aIm + n * stepIm) * im[n];
+        }
 
         for (int n = 0; n < length; ++n)
-        {
-            const double* __restrict re = rotors.realAt (n);
-            const double* __restrict im = rotors.imagAt (n);
-            const auto t = n * step;
-            double hum = 0.0;
+            samples[n] = static_cast<float> (static_cast<double> (samples[n]) - hum[n]);
 
-            for (int k = 0; k < numHarmonics; ++k)
-            {
-                const auto i = base + static_cast<size_t> (k);
-                const auto aRe = startRe[i] + t * (endRe[i] - startRe[i]);
-                const auto aIm = startIm[i] + t * (endIm[i] - startIm[i]);
-                hum += aRe * re[k] - aIm * im[k];
-            }
-
-            samples[n] = static_cast<float> (static_cast<double> (samples[n]) - hum);
-
-            // What is left, turned back along the phase: the table's "after".
-            const auto y = static_cast<double> (samples[n]);
-
-            for (int k = 0; k < numHarmonics; ++k)
-            {
-                leftReal[k] += y * re[k];
-                leftImag[k] -= y * im[k];
-            }
-        }
+        measureLeft (samples, ch, length);
     }
 
     left.addBlock (position, length, leftRe, leftIm);
     position += length;
+}
+
+void HumSubtractor::measureLeft (const float* samples, int ch, int length)
+{
+    // What is left, turned back along the phase: the table's "after".
+    const auto base = static_cast<size_t> (ch * numHarmonics);
+    double* __restrict leftReal = leftRe.data() + base;
+    double* __restrict leftImag = leftIm.data() + base;
+    std::fill (leftReal, leftReal + numHarmonics, 0.0);
+    std::fill (leftImag, leftImag + numHarmonics, 0.0);
+
+    for (int n = 0; n < length; ++n)
+    {
+        const auto y = static_cast<double> (samples[n]);
+        const double* __restrict re = rotors.realAt (n);
+        const double* __restrict im = rotors.imagAt (n);
+
+        for (int k = 0; k < numHarmonics; ++k)
+        {
+            leftReal[k] += y * re[k];
+            leftImag[k] -= y * im[k];
+        }
+    }
 }

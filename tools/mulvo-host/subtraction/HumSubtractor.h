@@ -30,6 +30,7 @@ private:
     void startWindowPair (int first);
     void amplitudesAt (juce::int64 sample, std::vector<double>& re, std::vector<double>& im) const;
     void subtractBlock (juce::AudioBuffer<float>&, int offset, int length);
+    void measureLeft (const float* samples, int channel, int length);
 
     HarmonicRotors rotors;
     HumModel model;
@@ -41,5 +42,6 @@ private:
     std::vector<std::complex<double>> turned[2], turnStep[2];
     std::vector<double> startRe, startIm, endRe, endIm;   // [channel][harmonic]
     std::vector<double> leftRe, leftIm;                   // [channel][harmonic]: the block's output turned back
+    std::vector<double> byHarmonicRe, byHarmonicIm;       // [harmonic][sample]: the block's phasors
     SpanLevels left;
 };
