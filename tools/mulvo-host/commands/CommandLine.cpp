@@ -236,7 +236,7 @@ usage:
       Takes the hum out without the plug-in: analyses IN, models each harmonic analysis
       finds present (up to the 20th, below 0.45 x the sample rate) as a tone that keeps
       to the tracked fundamental's phase, with its own slowly changing amplitude and
-      phase measured over overlapping one-second windows, and subtracts the model. Only
+      phase measured over overlapping half-second windows, and subtracts the model. Only
       what stays steady for seconds counts as hum, so notes on the harmonics stay. A file
       without hum is copied unchanged. Combines with --out-dir, --jobs and --report.
   mulvo-host render IN... --out-dir DIR [--jobs N] [--report FILE.csv|.json] [render options]

@@ -10,9 +10,10 @@ namespace
 {
 constexpr int highestHarmonic = 20;
 constexpr double highestShareOfRate = 0.45;
-// Half a window: a window of a second resolves harmonics a few hertz apart and still
-// follows a hum whose level changes over seconds.
-constexpr double hopSeconds = 0.5;
+// Half a window: a window of half a second still resolves harmonics 50 Hz apart, and is short
+// enough to fall between the notes, words and beats that sound on a harmonic, so that the
+// steadiness test (SteadyHum) finds the moments where the hum is alone.
+constexpr double hopSeconds = 0.25;
 
 int hopFor (double sampleRate)
 {

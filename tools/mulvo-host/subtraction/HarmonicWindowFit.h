@@ -11,7 +11,7 @@
 
     In each window this is the least-squares fit of a sinusoid that keeps to the phase: the
     windowed sum of the signal turned back by the harmonic's phase. The harmonics are far
-    apart for a window a second long, so each is fitted on its own. The sums are gathered a
+    apart for a window half a second long, so each is fitted on its own. The sums are gathered a
     short block at a time and weighted by the window at the block's centre, which keeps the
     cost to one multiply-add per sample, harmonic and channel. */
 class HarmonicWindowFit

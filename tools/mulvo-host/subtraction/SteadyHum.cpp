@@ -20,7 +20,7 @@ constexpr double steadyAboveScatter = 4.0;
 constexpr int reweightingRounds = 3;
 constexpr double strayFloor = 0.1;
 // Pairs of windows either side in the running median of the fundamental's turn, then in the line through it.
-constexpr int turnMedianReach = 4, turnLineReach = 8;
+constexpr int turnMedianReach = 8, turnLineReach = 32;
 // A harmonic is taken only when it is steady in at least this share of the windows.
 constexpr double leastSteadyShare = 0.1;
 // A neighbour must lie at least this much inside the signal.

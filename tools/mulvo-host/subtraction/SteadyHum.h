@@ -25,7 +25,7 @@ struct HumModel
 namespace SteadyHum
 {
     /** Windows either side that the model of one window looks at. */
-    constexpr int reach = 16;
+    constexpr int reach = 32;
 
     /** For each of the windows' harmonics: its number, whether analysis found it present, and
         how clearly the hum stood above the rest there (a power ratio). */
