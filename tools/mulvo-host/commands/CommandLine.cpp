@@ -233,12 +233,13 @@ usage:
                between blocks, on the parameter's 0.1 Hz grid, as a DAW's automation would.
       --residual  also writes what was removed (IN minus OUT) as OUT.residual.wav, 32-bit float.
   mulvo-host render IN OUT --subtract [--format F] [--residual]
-      Takes the hum out without the plug-in: analyses IN, models each harmonic analysis
-      finds present (up to the 20th, below 0.45 x the sample rate) as a tone that keeps
-      to the tracked fundamental's phase, with its own slowly changing amplitude and
-      phase measured over overlapping half-second windows, and subtracts the model. Only
-      what stays steady for seconds counts as hum, so notes on the harmonics stay. A file
-      without hum is copied unchanged. Combines with --out-dir, --jobs and --report.
+      Takes the hum out without the plug-in: analyses IN, models each harmonic of the
+      tracked fundamental (those analysis finds present, and others up to the 20th where
+      a steady tone shows; below 0.45 x the sample rate) as a tone that keeps to its
+      phase, with its own slowly changing amplitude and phase measured over overlapping
+      half-second windows, and subtracts the model. Only what stays steady for seconds
+      counts as hum, so notes on the harmonics stay. A file without hum is copied
+      unchanged. Combines with --out-dir, --jobs, --report, --residual and report.
   mulvo-host render IN... --out-dir DIR [--jobs N] [--report FILE.csv|.json] [render options]
       Cleans many files, each in its own plug-in instance (a process of its own), N at once
       (default: the number of cores); each output is what a single-file render gives. One
