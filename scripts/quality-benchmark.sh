@@ -10,9 +10,7 @@
 set -euo pipefail
 source "$(dirname "$0")/lib/common.sh"
 
-bash "$ZEL_ROOT/scripts/install-deps.sh"
-# sox and espeak-ng (speech), ffmpeg: peers and test tools.
-apt_install_missing sox ffmpeg espeak-ng
+bash "$ZEL_ROOT/scripts/install-deps.sh" --with-benchmark-tools
 source "$ZEL_ROOT/scripts/lib/configure.sh"
 
 table="${1:-$ZEL_BUILD/quality/table.md}"

@@ -22,7 +22,7 @@ constexpr double strayFloor = 0.1;
 // Pairs of windows either side in the running median of the fundamental's turn, then in the line through it.
 constexpr int turnMedianReach = 8, turnLineReach = 32;
 // A harmonic is taken only when it is steady in at least this share of the windows.
-constexpr double leastSteadyShare = 0.1;
+constexpr double leastSteadyShare = 0.25;
 // A neighbour must lie at least this much inside the signal.
 constexpr double leastCoverage = 0.6;
 

@@ -33,7 +33,7 @@ namespace SteadyHum
                  const std::vector<double>& clarity);
 
     /** The indices of the harmonics the model takes: those analysis found, and the others
-        where they proved steady in a tenth of the windows or more. */
+        where they proved steady in a quarter of the windows or more. */
     std::vector<int> taken (const HumModel&);
 
     /** The model of just these harmonics (indices into the model's own), in their order. */
