@@ -1,5 +1,8 @@
 #include "subtraction/SteadyHum.h"
 
+#include "subtraction/Median.h"
+#include "subtraction/TrackCorrection.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -19,22 +22,10 @@ constexpr double steadyAboveScatter = 4.0;
 // How often the weights are refined, and the least distance they count (a share of the typical).
 constexpr int reweightingRounds = 3;
 constexpr double strayFloor = 0.1;
-// Pairs of windows either side in the running median of the fundamental's turn, then in the line through it.
-constexpr int turnMedianReach = 8, turnLineReach = 32;
 // A harmonic is taken only when it is steady in at least this share of the windows.
 constexpr double leastSteadyShare = 0.25;
 // A neighbour must lie at least this much inside the signal.
 constexpr double leastCoverage = 0.6;
-
-double median (std::vector<double> values)
-{
-    if (values.empty())
-        return 0.0;
-
-    const auto middle = values.begin() + static_cast<std::ptrdiff_t> (values.size() / 2);
-    std::nth_element (values.begin(), middle, values.end());
-    return *middle;
-}
 
 double hannGainAt (double binOffset)
 {
@@ -48,80 +39,6 @@ double hannGainAt (double binOffset)
 
     const auto pix = juce::MathConstants<double>::pi * x;
     return std::abs (std::sin (pix) / pix / (1.0 - x * x));
-}
-
-double wrapped (double angle)
-{
-    return angle - juce::MathConstants<double>::twoPi * std::round (angle / juce::MathConstants<double>::twoPi);
-}
-
-/** How far the fundamental turns against the tracked phase from one window to the next: what
-    the track gets slightly wrong. Each harmonic's turn, the most trusted first, is unwrapped
-    against what the more trusted ones predict, and they are combined by their trust: how far
-    analysis found the hum above the music there, times the number squared (a higher harmonic
-    turns further for the same error). */
-double fundamentalTurnBetween (const HarmonicWindows& windows, const std::vector<int>& numbers,
-                               const std::vector<double>& trust, int w)
-{
-    std::vector<int> order (static_cast<size_t> (windows.numHarmonics));
-    std::iota (order.begin(), order.end(), 0);
-    std::stable_sort (order.begin(), order.end(), [&trust] (int a, int b) { return trust[static_cast<size_t> (a)] > trust[static_cast<size_t> (b)]; });
-    double turn = 0.0, weighted = 0.0, total = 0.0;
-
-    for (auto k : order)
-    {
-        Complex product;
-
-        for (int ch = 0; ch < windows.numChannels; ++ch)
-            product += windows.at (w + 1, ch, k) * std::conj (windows.at (w, ch, k));
-
-        const auto number = static_cast<double> (numbers[static_cast<size_t> (k)]);
-        const auto predicted = number * turn;
-        const auto angle = predicted + wrapped (std::arg (product) - predicted);
-        weighted += trust[static_cast<size_t> (k)] * angle / number;
-        total += trust[static_cast<size_t> (k)];
-
-        if (total > 0.0)
-            turn = weighted / total;
-    }
-
-    return turn;
-}
-
-/** The fundamental's turn between every pair of neighbouring windows, with a running median
-    over a few pairs so that a note's jump does not bend it. */
-std::vector<double> fundamentalTurns (const HarmonicWindows& windows, const std::vector<int>& numbers, const std::vector<double>& trust)
-{
-    std::vector<double> raw;
-
-    for (int w = 0; w + 1 < windows.numWindows; ++w)
-        raw.push_back (fundamentalTurnBetween (windows, numbers, trust, w));
-
-    std::vector<double> medians, smooth;
-    const auto count = static_cast<int> (raw.size());
-
-    for (int j = 0; j < count; ++j)
-        medians.push_back (median ({ raw.begin() + std::max (0, j - turnMedianReach), raw.begin() + std::min (count, j + turnMedianReach + 1) }));
-
-    // Then a straight line through a longer run, read at its middle: the track's error changes
-    // steadily over seconds (a drift it extrapolates wrongly), the noise from turn to turn.
-    for (int j = 0; j < count; ++j)
-    {
-        const auto from = std::max (0, j - turnLineReach), to = std::min (count, j + turnLineReach + 1);
-        double n = 0.0, sx = 0.0, sy = 0.0, sxx = 0.0, sxy = 0.0;
-
-        for (int i = from; i < to; ++i)
-        {
-            const auto x = static_cast<double> (i - j), y = medians[static_cast<size_t> (i)];
-            n += 1.0, sx += x, sy += y, sxx += x * x, sxy += x * y;
-        }
-
-        const auto spread = n * sxx - sx * sx;
-        const auto slope = spread > 0.0 ? (n * sxy - sx * sy) / spread : 0.0;
-        smooth.push_back ((sy - slope * sx) / n);
-    }
-
-    return smooth;
 }
 
 /** One harmonic in the windows around one window, each turned back to that window's time. */
@@ -279,7 +196,7 @@ HumModel of (const HarmonicWindows& windows, const std::vector<int>& numbers, co
     for (size_t k = 0; k < numbers.size(); ++k)
         trust.push_back (juce::square (static_cast<double> (numbers[k])) * clarity[k]);
 
-    const auto turns = fundamentalTurns (windows, numbers, trust);
+    const auto turns = TrackCorrection::turns (windows, numbers, trust);
     std::vector<double> phase { 0.0 }, turnAt;
 
     for (auto t : turns)

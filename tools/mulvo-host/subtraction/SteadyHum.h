@@ -17,9 +17,9 @@ struct HumModel
     windows up to eight seconds either side: it follows how the fundamental turns against the
     tracked phase from window to window (which corrects what the track gets slightly wrong,
     even as that changes), turns every neighbour back to this window's time, and takes a
-    weighted mean that trusts the neighbours agreeing with the steady tone. A window where a note adds to the
-    harmonic stands out from its neighbours and is left out, so the note is left in the
-    music, and the hum under it is the one its neighbours measured. A harmonic analysis did
+    weighted mean that trusts the neighbours agreeing with the steady tone. A window where a
+    note adds to the harmonic stands out from its neighbours and is left out, so the note is
+    left in the music, and the hum under it is the one its neighbours measured. A harmonic analysis did
     not find present is taken only where that mean stands well clear of the neighbours'
     scatter: a weak steady tone under the music, not the music itself. */
 namespace SteadyHum
