@@ -5,6 +5,8 @@
 #include "../support/WavFixture.h"
 #include "analysis/FollowedHarmonicLevels.h"
 
+#include <cstring>
+
 namespace
 {
 constexpr double seconds = 12.0;
@@ -109,6 +111,41 @@ TEST_F (SubtractionTest, LeavesABassNoteOnAHarmonic)
     const auto errorDb = juce::Decibels::gainToDecibels (error.getRMSLevel (0, 0, error.getNumSamples()));
     const auto notesDb = juce::Decibels::gainToDecibels (notes.getRMSLevel (0, 0, notes.getNumSamples()));
     EXPECT_LT (errorDb, notesDb - 25.0) << "the notes lost more than a trace";
+}
+
+TEST_F (SubtractionTest, LeavesTheStretchesWithoutHumAsTheyCame)
+{
+    // Hum switched on for the middle 12 s of 30, music throughout: well away from where the
+    // hum starts and stops (analysis places those to within 1.5 s, the model reaches 1.5 s
+    // beyond, and fades out over a window), the samples come out as they went in.
+    constexpr double rate = 48000.0, length = 30.0, on = 9.0, off = 21.0, margin = 4.0;
+    const auto music = HumScenes::pinkNoise (2, rate, length, -30.0, 11);
+    auto hum = HumScenes::hum (2, rate, length, -30.0, [] (double) { return 50.0; });
+    HumScenes::keepOnly (hum, rate, { { on, off } });
+    auto hummy = music;
+    HumScenes::mixInto (hummy, hum);
+
+    const auto cleaned = subtract (hummy, rate);
+    ASSERT_EQ (cleaned.getNumSamples(), hummy.getNumSamples());
+
+    const auto unchangedWithin = [&] (double from, double to)
+    {
+        const auto start = static_cast<int> (from * rate);
+        const auto bytes = static_cast<size_t> (static_cast<int> (to * rate) - start) * sizeof (float);
+
+        for (int ch = 0; ch < hummy.getNumChannels(); ++ch)
+            if (std::memcmp (cleaned.getReadPointer (ch, start), hummy.getReadPointer (ch, start), bytes) != 0)
+                return false;
+
+        return true;
+    };
+
+    EXPECT_TRUE (unchangedWithin (0.0, on - margin)) << "before the hum";
+    EXPECT_TRUE (unchangedWithin (off + margin, length)) << "after the hum";
+
+    const auto steady = [] (double) { return 50.0; };
+    const auto left = minus (cleaned, music);
+    EXPECT_GE (humAlong (hum, rate, steady) - humAlong (left, rate, steady), 20.0) << "the hum itself";
 }
 
 TEST_F (SubtractionTest, CopiesAFileWithoutHumByteForByte)

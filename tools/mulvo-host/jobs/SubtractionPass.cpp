@@ -15,6 +15,18 @@ constexpr double highestShareOfRate = 0.45;
 // steadiness test (SteadyHum) finds the moments where the hum is alone.
 constexpr double hopSeconds = 0.25;
 
+// Analysis places the edges of the stretches with hum to within about one of its hops (1.4 s);
+// the model reaches that far beyond them, and is nothing further out.
+constexpr double segmentEdgeSeconds = 1.5;
+
+bool nearHum (const HumAnalysis& analysis, double seconds)
+{
+    return std::any_of (analysis.segments.begin(), analysis.segments.end(), [seconds] (const HumSegment& s)
+    {
+        return seconds >= s.start - segmentEdgeSeconds && seconds < s.end + segmentEdgeSeconds;
+    });
+}
+
 int hopFor (double sampleRate)
 {
     const auto blocks = juce::roundToInt (hopSeconds * sampleRate / HarmonicRotors::blockLength);
@@ -93,10 +105,27 @@ SubtractionPass::SubtractionPass (AudioFileReader& reader, const HumAnalysis& an
         where.frequencies.push_back (harmonics.back() * analysis.fundamental);
     }
 
-    subtractor = std::make_unique<HumSubtractor> (facts.sampleRate, hzAt, harmonics, SteadyHum::only (model, taken), facts.numFrames);
+    auto takenModel = SteadyHum::only (model, taken);
+    keepOnlyWhereHum (takenModel, analysis, facts.sampleRate);
+    subtractor = std::make_unique<HumSubtractor> (facts.sampleRate, hzAt, harmonics, std::move (takenModel), facts.numFrames);
     where.harmonics = harmonics;
     where.path = hzAt;
     where.length = facts.numFrames;
+}
+
+void SubtractionPass::keepOnlyWhereHum (HumModel& model, const HumAnalysis& analysis, double sampleRate)
+{
+    auto& amplitudes = model.amplitudes;
+
+    for (int window = 0; window < amplitudes.numWindows; ++window)
+    {
+        if (nearHum (analysis, window * amplitudes.hop / sampleRate))
+            continue;
+
+        for (int channel = 0; channel < amplitudes.numChannels; ++channel)
+            for (int harmonic = 0; harmonic < amplitudes.numHarmonics; ++harmonic)
+                amplitudes.at (window, channel, harmonic) = {};
+    }
 }
 
 void SubtractionPass::process (juce::AudioBuffer<float>& buffer, int numSamples, juce::int64)

@@ -34,6 +34,10 @@ public:
     static std::vector<bool> foundAmong (const std::vector<int>& harmonics, const HumAnalysis&);
     /** How far above the rest analysis found the hum at each harmonic, as a power ratio less one. */
     static std::vector<double> clarityOf (const std::vector<int>& harmonics, const HumAnalysis&);
+    /** Clears the model wherever analysis found no hum (beyond the uncertainty of where a stretch
+        with hum starts and ends): silence, room tone and music there leave as they came, whatever
+        the rest of the file holds. */
+    static void keepOnlyWhereHum (HumModel&, const HumAnalysis&, double sampleRate);
 
 private:
     FundamentalPath path;
