@@ -2,6 +2,7 @@
 
 #include "base/Interruption.h"
 #include "subtraction/HarmonicWindowFit.h"
+#include "subtraction/SmoothTrack.h"
 #include "subtraction/SteadyHum.h"
 
 #include <algorithm>
@@ -14,6 +15,10 @@ constexpr double highestShareOfRate = 0.45;
 // enough to fall between the notes, words and beats that sound on a harmonic, so that the
 // steadiness test (SteadyHum) finds the moments where the hum is alone.
 constexpr double hopSeconds = 0.25;
+// Analysis gives a point about every 1.4 s: eight seconds either side, as far as the model of a
+// window reaches, fit a parabola through about a dozen of them (four seconds left the 20th
+// harmonic of a buzz 12 dB less removed).
+constexpr double trackReachSeconds = 8.0;
 
 // Analysis places the edges of the stretches with hum to within about one of its hops (1.4 s);
 // the model reaches that far beyond them, and is nothing further out.
@@ -73,7 +78,7 @@ std::vector<bool> SubtractionPass::foundAmong (const std::vector<int>& harmonics
 
 SubtractionPass::SubtractionPass (AudioFileReader& reader, const HumAnalysis& analysis,
                                   const std::function<void (double)>& progress)
-    : path (analysis), harmonics (harmonicsToTake (analysis, reader.getFacts().sampleRate))
+    : path (withSmoothTrack (analysis, trackReachSeconds)), harmonics (harmonicsToTake (analysis, reader.getFacts().sampleRate))
 {
     const auto& facts = reader.getFacts();
     const auto hzAt = [this] (double t) { return path.hzAt (t); };
