@@ -44,6 +44,12 @@ if [ "${1:-}" = "--with-test-tools" ]; then
     )
 fi
 
+# The quality benchmark (scripts/quality-benchmark.sh): speech from espeak-ng, and ffmpeg's and
+# sox's notch filters as the peers it measures against.
+if [ "${1:-}" = "--with-benchmark-tools" ]; then
+    packages+=(sox ffmpeg espeak-ng)
+fi
+
 # The Debian package (scripts/package.sh): CPack reads the binaries' types with file, and lintian
 # checks the result. The package tests also install it on a bare system made with debootstrap.
 case "${1:-}" in

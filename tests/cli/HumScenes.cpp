@@ -84,9 +84,11 @@ juce::AudioBuffer<float> hum (int numChannels, double sampleRate, double seconds
     return buffer;
 }
 
-juce::AudioBuffer<float> bassLine (int numChannels, double sampleRate, double seconds, double peakDb, int seed)
+juce::AudioBuffer<float> bassLine (int numChannels, double sampleRate, double seconds, double peakDb, int seed,
+                                   const std::vector<double>& chosenNotes)
 {
-    static const double notes[] = { 49.0, 55.0, 58.3, 98.0, 41.2, 61.7, 73.4, 82.4, 110.0, 65.4 };
+    const auto notes = chosenNotes.empty() ? std::vector<double> { 49.0, 55.0, 58.3, 98.0, 41.2, 61.7, 73.4, 82.4, 110.0, 65.4 }
+                                           : chosenNotes;
     const auto n = lengthOf (sampleRate, seconds);
     juce::AudioBuffer<float> buffer (numChannels, n);
     buffer.clear();
@@ -95,7 +97,7 @@ juce::AudioBuffer<float> bassLine (int numChannels, double sampleRate, double se
     for (int start = 0; start < n;)
     {
         const auto length = lengthOf (sampleRate, 0.2 + 1.8 * random.nextDouble());
-        const auto hz = notes[random.nextInt (juce::numElementsInArray (notes))];
+        const auto hz = notes[static_cast<size_t> (random.nextInt (static_cast<int> (notes.size())))];
         const auto decay = 0.3 + 1.2 * random.nextDouble();
         const auto startPhase = twoPi * random.nextDouble();
 
@@ -137,6 +139,23 @@ juce::AudioBuffer<float> speech (double& sampleRate)
     reader.readNext (buffer, buffer.getNumSamples());
     file.deleteFile();
     return buffer;
+}
+
+void keepOnly (juce::AudioBuffer<float>& audio, double sampleRate, const std::vector<std::pair<double, double>>& stretches)
+{
+    const auto fade = 0.01;
+
+    for (int i = 0; i < audio.getNumSamples(); ++i)
+    {
+        const auto t = i / sampleRate;
+        double gate = 0.0;
+
+        for (const auto& [start, end] : stretches)
+            gate = std::max (gate, juce::jlimit (0.0, 1.0, std::min (t - start, end - t) / fade));
+
+        for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+            audio.setSample (ch, i, static_cast<float> (audio.getSample (ch, i) * gate));
+    }
 }
 
 void mixInto (juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)

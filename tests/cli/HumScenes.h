@@ -21,9 +21,14 @@ namespace HumScenes
     juce::AudioBuffer<float> hum (int numChannels, double sampleRate, double seconds, double fundamentalDb,
                                   const std::function<double (double)>& hzAtSeconds);
 
-    /** A synthesised bass line: notes (49, 55, 58.3, 98 Hz and others) of 0.2 to 2 s, each
-        with a sharp attack, a decay and ten harmonics, peaking near peakDb. No hum. */
-    juce::AudioBuffer<float> bassLine (int numChannels, double sampleRate, double seconds, double peakDb, int seed);
+    /** A synthesised bass line: notes (49, 55, 58.3, 98 Hz and others, or those given) of 0.2
+        to 2 s, each with a sharp attack, a decay and ten harmonics, peaking near peakDb. No hum. */
+    juce::AudioBuffer<float> bassLine (int numChannels, double sampleRate, double seconds, double peakDb, int seed,
+                                       const std::vector<double>& notes = {});
+
+    /** Silences the audio outside the given (start, end) stretches, in seconds, with 10 ms
+        fades: hum switched on and off. */
+    void keepOnly (juce::AudioBuffer<float>& audio, double sampleRate, const std::vector<std::pair<double, double>>& stretches);
 
     /** English speech from espeak-ng, at its own rate (22050 Hz), mono; empty when espeak-ng is
         not installed. */

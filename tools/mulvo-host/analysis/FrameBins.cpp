@@ -15,8 +15,14 @@ FrameBins FrameBins::of (const LowBand& band)
     frameBins.rate = band.getRate();
     const auto length = band.getNumChannels() > 0 ? static_cast<int> (band.getChannel (0).size()) : 0;
 
-    auto frameLength = juce::roundToInt (longestFrame * band.getRate() / 6000.0);
-    frameLength = juce::nextPowerOfTwo (frameLength);
+    // The power of two nearest (in ratio) to the length wanted: at 44.1 kHz the band runs at
+    // 6300 Hz, and rounding up would double the frames, long enough for a drifting hum to
+    // smear across bins within one of them.
+    const auto wanted = longestFrame * band.getRate() / 6000.0;
+    auto frameLength = juce::nextPowerOfTwo (juce::roundToInt (wanted));
+
+    if (frameLength > wanted * juce::MathConstants<double>::sqrt2)
+        frameLength /= 2;
 
     while (frameLength > shortestFrame && length < frameLength * (framesWanted + 1) / 2)
         frameLength /= 2;

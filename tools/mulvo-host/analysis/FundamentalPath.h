@@ -3,7 +3,8 @@
 #include "analysis/HumAnalysis.h"
 
 /** The fundamental as a function of time, drawn through an analysis's track: straight lines
-    between the stretches' centres, and each end stretch's own drift beyond them. */
+    between its points (one a frame where there is hum, and across the gaps between segments),
+    and each end point's own drift beyond them. */
 class FundamentalPath
 {
 public:

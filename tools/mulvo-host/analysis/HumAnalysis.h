@@ -24,16 +24,36 @@ struct FundamentalPoint
     double hzPerSecond = 0.0;   // its drift there
 };
 
+/** A stretch of the recording with hum in it. */
+struct HumSegment
+{
+    double start = 0.0, end = 0.0;   // seconds
+    double fundamental = 0.0;        // Hz: the median over the stretch
+};
+
 /** What analysis found in a recording: is there mains hum, where, and how strong. */
 struct HumAnalysis
 {
     bool hum = false;
     juce::String reason;                     // one line: why the verdict
     double seconds = 0.0;                    // length analysed
+    double sampleRate = 0.0;                 // of the recording
     double fundamental = 0.0;                // Hz: the median over time when there is hum
     double lowest = 0.0, highest = 0.0;      // the fundamental's range over time
     std::vector<FundamentalPoint> track;     // the fundamental over time, where hum was found
     std::vector<HarmonicFinding> harmonics;  // numbers 1 to 20, those below the analysed band
+    std::vector<HumSegment> segments;        // where there is hum, in order; empty without hum
+    double share = 0.0;                      // of the recording's length the segments cover
+
+    /** True when a moment of the recording lies in one of the segments. */
+    bool humAt (double secondsIn) const
+    {
+        for (const auto& s : segments)
+            if (secondsIn >= s.start && secondsIn < s.end)
+                return true;
+
+        return false;
+    }
 
     /** The harmonics found present, in order. */
     std::vector<int> presentHarmonics() const

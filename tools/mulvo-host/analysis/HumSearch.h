@@ -3,20 +3,24 @@
 #include "analysis/FrameBins.h"
 #include "analysis/HumAnalysis.h"
 
-/** Finds mains hum in the frame frameBins of a recording.
+#include <functional>
+
+/** Finds mains hum in the frame bins of a recording, and where it is.
 
     What sets hum apart from music and speech at the same frequencies is that it never stops
-    and never restarts: one oscillator, in phase with itself from the first frame to the last.
-    A note, however long, starts with a new phase and fades. So the search, for stretches of
-    about ten seconds, takes the frames' values at each harmonic of a candidate fundamental,
-    turns each back by the phase a steady tone would have reached, and adds them: a steady
-    tone adds up, anything else cancels. The candidate, its slow drift and its harmonics'
-    frequencies are chosen to make that sum largest, which also measures the frequency to a
-    few thousandths of a hertz.
+    and never restarts: one oscillator, in phase with itself from frame to frame. A note,
+    however long, starts with a new phase and fades. So the search (StretchSearch) looks at
+    stretches of five 2.7-s frames, one starting at every frame, for fundamentals and drifts
+    whose harmonics stay in phase across the stretch; a path along the recording picks the
+    fits that make one hum, two neighbouring stretches must agree on it, and from there it is
+    followed as long as it holds (HumTrackChoice). The frames it covers make the segments
+    (HumSegments), and the track is redrawn frame by frame (TrackRefinement).
 
-    A harmonic is present where its steady part stands at least 6 dB above the local floor,
-    holds at least 65 % of the energy there and is in every frame (no frame below a quarter of
-    the mean: a note repeated at the same pitch can be lined up, but not without its gaps); a stretch has hum with two present harmonics
-    (or one 15 dB up); the recording has hum when most stretches do, at one fundamental
-    (allowing for drift). */
-HumAnalysis findHum (const FrameBins&, double seconds);
+    So a hum must hold for six frames, about 10 s, to be called hum: two stretches of five
+    that confirm each other. Shorter, and a held or repeated bass note at the hum's pitch can
+    line up by chance as well as a hum does; a stretch of five is also short enough that a
+    fundamental that drifts and bends (0.1 Hz/s, or a wobble of a few tenths of a hertz over
+    20 s) still lines up over it as a steady drift. The recording has hum when any part of it
+    has; the verdict's share is how much of it the segments cover. `progress` hears the share of
+    the search done, stretch by stretch. */
+HumAnalysis findHum (const FrameBins&, double seconds, const std::function<void (double)>& progress = {});

@@ -21,9 +21,9 @@ const std::map<juce::String, CommandShape>& commands()
 {
     static const std::map<juce::String, CommandShape> shapes {
         { "render",   { { "IN.wav", "OUT.wav" }, { "--bundle", "--program", "--set", "--host-bypass", "--block", "--format", "--auto", "--track",
-                                               "--residual", "--out-dir", "--jobs", "--report", "--rows-to" } } },
+                                               "--subtract", "--residual", "--out-dir", "--jobs", "--report", "--rows-to" } } },
         { "analyze",  { { "FILE..." },           { "--bundle", "--json" } } },
-        { "report",   { { "IN.wav" },            { "--bundle", "--program", "--set", "--host-bypass", "--block" } } },
+        { "report",   { { "IN.wav" },            { "--bundle", "--program", "--set", "--host-bypass", "--block", "--subtract" } } },
         { "plot",     { { "OUT.png" },           { "--bundle", "--program", "--set", "--host-bypass", "--rate" } } },
         { "info",     { {},                      { "--bundle" } } },
         { "generate", { { "OUT.wav" },           { "--seconds", "--rate", "--channels", "--mains", "--bits" } } },
@@ -44,6 +44,20 @@ bool isKnownOption (const juce::String& option)
 [[noreturn]] void fail (const juce::String& message)
 {
     throw ToolError (ExitCode::badCommandLine, message + " (see mulvo-host --help)");
+}
+
+bool isSwitch (const juce::String& option)
+{
+    return option == "--json" || option == "--auto" || option == "--track" || option == "--subtract"
+        || option == "--residual" || option == "--host-bypass";
+}
+
+/** --subtract involves no plug-in, so the options that set or choose one mean nothing with it. */
+void checkSubtraction (const juce::StringArray& arguments)
+{
+    for (const auto* pluginOption : { "--bundle", "--program", "--set", "--host-bypass", "--block", "--auto", "--track" })
+        if (arguments.contains (pluginOption))
+            fail (juce::String (pluginOption) + " sets up the plug-in; --subtract takes the hum out without it");
 }
 
 double parseNumber (const juce::String& option, const juce::String& text)
@@ -132,8 +146,7 @@ Invocation parse (const juce::StringArray& arguments)
         {
             invocation.fileOptions.add (argument);
 
-            if (i + 1 < arguments.size() && ! (argument == "--json" || argument == "--auto" || argument == "--track"
-                                               || argument == "--residual" || argument == "--host-bypass"))
+            if (i + 1 < arguments.size() && ! isSwitch (argument))
                 invocation.fileOptions.add (arguments[i + 1]);
         }
 
@@ -143,10 +156,11 @@ Invocation parse (const juce::StringArray& arguments)
             continue;
         }
 
-        if (argument == "--json" || argument == "--auto" || argument == "--track" || argument == "--residual")
+        if (isSwitch (argument))
         {
             (argument == "--json" ? invocation.json : argument == "--auto" ? invocation.automatic
-                                  : argument == "--track" ? invocation.following : invocation.residual) = true;
+                                  : argument == "--track" ? invocation.following
+                                  : argument == "--subtract" ? invocation.subtracting : invocation.residual) = true;
             continue;
         }
 
@@ -177,6 +191,9 @@ Invocation parse (const juce::StringArray& arguments)
 
     if (invocation.command == "render" && ! isBatch && (invocation.jobs > 0 || invocation.report != juce::File()))
         fail (juce::String (invocation.jobs > 0 ? "--jobs" : "--report") + " needs --out-dir (a batch)");
+
+    if (invocation.subtracting)
+        checkSubtraction (arguments);
 
     if (invocation.report != juce::File() && ! invocation.report.hasFileExtension (".csv;.json"))
         fail ("--report writes .csv or .json, not " + quoted (invocation.report.getFileName()));
@@ -215,6 +232,14 @@ usage:
       --track  analyses IN first and moves freq along the fundamental as it drifts,
                between blocks, on the parameter's 0.1 Hz grid, as a DAW's automation would.
       --residual  also writes what was removed (IN minus OUT) as OUT.residual.wav, 32-bit float.
+  mulvo-host render IN OUT --subtract [--format F] [--residual]
+      Takes the hum out without the plug-in: analyses IN, models each harmonic of the
+      tracked fundamental (those analysis finds present, and others up to the 20th where
+      a steady tone shows; below 0.45 x the sample rate) as a tone that keeps to its
+      phase, with its own slowly changing amplitude and phase measured over overlapping
+      half-second windows, and subtracts the model. Only what stays steady for seconds
+      counts as hum, so notes on the harmonics stay. A file without hum is copied
+      unchanged. Combines with --out-dir, --jobs, --report, --residual and report.
   mulvo-host render IN... --out-dir DIR [--jobs N] [--report FILE.csv|.json] [render options]
       Cleans many files, each in its own plug-in instance (a process of its own), N at once
       (default: the number of cores); each output is what a single-file render gives. One
@@ -222,9 +247,10 @@ usage:
       of the first failure. --report writes every file's before/after table.
   mulvo-host analyze FILE... [--json] [--bundle PATH]
       Looks for mains hum: the fundamental between 45 and 65 Hz, how it moves over time,
-      each harmonic's level and prominence up to the 20th, a verdict (hum or no hum),
-      and settings for the plug-in that would remove it. --json prints the same as JSON.
-  mulvo-host report IN [plug-in options] [--block N]
+      where in the recording it is, each harmonic's level and prominence up to the 20th,
+      a verdict (hum or no hum), and settings for the plug-in that would remove it with
+      what they cost. --json prints the same as JSON.
+  mulvo-host report IN [plug-in options] [--block N] [--subtract]
       The same as render without writing anything: what would be removed.
   mulvo-host plot OUT.png [plug-in options] [--rate HZ]
       Measures the plug-in's magnitude response through an instance and draws it.

@@ -17,6 +17,7 @@ struct Invocation
     bool json = false;             // analyze
     bool automatic = false;        // render --auto
     bool following = false;        // render --track
+    bool subtracting = false;      // render --subtract
     bool residual = false;         // render --residual
     juce::File outDir;             // render IN... --out-dir DIR: a batch
     int jobs = 0;                  // batch: files at once (0: the number of cores)

@@ -33,10 +33,19 @@ juce::String describeAudio (int numChannels, double sampleRate, const juce::Stri
          + " Hz, " + encoding;
 }
 
-int runRender (const Invocation& invocation, std::ostream& out, bool writeOutput)
+juce::String describeSubtraction (const RenderResult& result)
 {
-    const auto bundle = CommandLine::bundleOf (invocation);
+    juce::StringArray numbers;
 
+    for (auto k : result.subtracted)
+        numbers.add (juce::String (k));
+
+    return "subtraction of harmonics " + numbers.joinIntoString (", ") + " of the fundamental as it moves ("
+         + juce::String (result.analysis.lowest, 2) + " to " + juce::String (result.analysis.highest, 2) + " Hz)";
+}
+
+RenderJob renderJobFor (const Invocation& invocation, bool writeOutput)
+{
     RenderJob job;
     job.input = fileArgument (invocation.files[0]);
     job.output = writeOutput ? fileArgument (invocation.files[1]) : juce::File();
@@ -45,10 +54,22 @@ int runRender (const Invocation& invocation, std::ostream& out, bool writeOutput
     job.format = invocation.format;
     job.automatic = invocation.automatic;
     job.following = invocation.following;
+    job.subtracting = invocation.subtracting;
 
     if (invocation.residual && writeOutput)
         job.residual = job.output.getSiblingFile (job.output.getFileNameWithoutExtension() + ".residual.wav");
-    job.plugin = PluginBundle::describe (bundle);
+
+    return job;
+}
+
+int runRender (const Invocation& invocation, std::ostream& out, bool writeOutput)
+{
+    // Subtraction involves no plug-in: none is looked for.
+    const auto bundle = invocation.subtracting ? juce::File() : CommandLine::bundleOf (invocation);
+    auto job = renderJobFor (invocation, writeOutput);
+
+    if (! invocation.subtracting)
+        job.plugin = PluginBundle::describe (bundle);
 
     ProgressBar progress (writeOutput ? "cleaning" : "measuring");
     job.progress = [&progress] (double fraction) { progress.update (fraction); };
@@ -60,7 +81,9 @@ int runRender (const Invocation& invocation, std::ostream& out, bool writeOutput
     out << "input     " << invocation.files[0] << ": "
         << describeAudio (input.numChannels, input.sampleRate, input.format.describe())
         << ", " << juce::String (static_cast<double> (input.numFrames) / input.sampleRate, 2) << " s\n";
-    out << "plug-in   " << job.plugin.name << " " << job.plugin.version << " from " << bundle.getFullPathName() << "\n";
+
+    if (! invocation.subtracting)
+        out << "plug-in   " << job.plugin.name << " " << job.plugin.version << " from " << bundle.getFullPathName() << "\n";
 
     if (result.analysed)
         out << "analysis  " << (result.analysis.hum ? "hum: " : "no hum: ") << result.analysis.reason << "\n";
@@ -75,15 +98,20 @@ int runRender (const Invocation& invocation, std::ostream& out, bool writeOutput
     }
 
     if (job.automatic)
-        out << "chose     " << result.suggestion.describe() << "\n";
+        out << "chose     " << result.suggestion.describe() << "\n"
+            << "costs     " << result.suggestion.describeCost() << "\n";
 
-    print (out, "settings", result.settings);
+    if (job.subtracting)
+        out << "method    " << describeSubtraction (result) << "\n";
+    else
+        print (out, "settings", result.settings);
 
     if (job.following)
         out << "followed  freq moved " << result.automationMoves << " times, between "
             << juce::String (result.followedLowest, 1) << " and " << juce::String (result.followedHighest, 1) << " Hz\n";
 
-    out << "blocks    " << invocation.blockSize << " samples\n";
+    if (! job.subtracting)
+        out << "blocks    " << invocation.blockSize << " samples\n";
 
     if (writeOutput)
         out << "output    " << invocation.files[1] << ": "
@@ -103,7 +131,9 @@ int runPlot (const Invocation& invocation, std::ostream& out)
 
     PlotJob job;
     job.output = fileArgument (invocation.files[0]);
-    job.plugin = PluginBundle::describe (bundle);
+
+    if (! invocation.subtracting)
+        job.plugin = PluginBundle::describe (bundle);
     job.settings = invocation.settings;
     job.sampleRate = invocation.sampleRate;
 

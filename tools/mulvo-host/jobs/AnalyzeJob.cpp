@@ -12,6 +12,8 @@
 namespace
 {
 constexpr int framesPerRead = 65536;
+// Of an analysis's time, the share reading and decimating the file takes; the search the rest.
+constexpr double readingShare = 0.2;
 
 SettingLimits::Range rangeOf (juce::AudioPluginInstance& plugin, const juce::String& id)
 {
@@ -34,10 +36,13 @@ HumAnalysis analyseRecording (AudioFileReader& reader, const std::function<void 
         band.add (buffer, length);
 
         if (progress)
-            progress (static_cast<double> (position + length) / static_cast<double> (facts.numFrames));
+            progress (readingShare * static_cast<double> (position + length) / static_cast<double> (facts.numFrames));
     }
 
-    return findHum (FrameBins::of (band), static_cast<double> (facts.numFrames) / facts.sampleRate);
+    auto analysis = findHum (FrameBins::of (band), static_cast<double> (facts.numFrames) / facts.sampleRate,
+                             [&progress] (double fraction) { if (progress) progress (readingShare + (1.0 - readingShare) * fraction); });
+    analysis.sampleRate = facts.sampleRate;
+    return analysis;
 }
 
 SettingLimits settingLimitsOf (juce::AudioPluginInstance& plugin)

@@ -1,30 +1,29 @@
 #include "jobs/RenderJob.h"
 
-#include "analysis/FollowedHarmonicLevels.h"
-#include "analysis/FundamentalPath.h"
-#include "analysis/HarmonicLevels.h"
 #include "audio/AudioFileWriter.h"
 #include "audio/WavOutput.h"
 #include "base/Interruption.h"
 #include "base/OutputFile.h"
 #include "base/ToolError.h"
-#include "hosting/CutFrequencies.h"
-#include "hosting/EffectSession.h"
-#include "hosting/FreqAutomation.h"
 #include "hosting/HostView.h"
-#include "hosting/ImpulseResponse.h"
 #include "jobs/AnalyzeJob.h"
+#include "jobs/PluginPass.h"
+#include "jobs/SubtractionPass.h"
 
 #include "plugin/ParameterIds.h"
 
 namespace
 {
-// The filters count as settled once everything they could still add is 80 dB below the input.
-constexpr double settledBelow = 1.0e-4;
-// A shorter stretch than this cannot tell neighbouring harmonics apart reliably.
-constexpr double shortestMeasurableSeconds = 0.5;
-// The share of the progress bar an analysis before the render takes.
-constexpr double analysisShare = 0.3;
+// The shares of the progress bar the passes before the render's own take.
+constexpr double analysisShare = 0.3, subtractionMeasuringShare = 0.3;
+
+using Progress = std::function<void (double)>;
+
+/** The job's progress bar, from `from` to `to` as the part it is given goes from 0 to 1. */
+Progress partOf (const RenderJob& job, double from, double to)
+{
+    return [&job, from, to] (double fraction) { if (job.progress) job.progress (from + (to - from) * fraction); };
+}
 
 void copyUnchanged (const juce::File& input, const juce::File& output)
 {
@@ -46,6 +45,200 @@ PluginSettings withSuggestion (const PluginSettings& asked, const SuggestedSetti
     settings.assignments.insert (settings.assignments.end(), asked.assignments.begin(), asked.assignments.end());
     return settings;
 }
+
+bool analysesFirst (const RenderJob& job)
+{
+    return job.automatic || job.following || job.subtracting;
+}
+
+/** Looks for hum before the render; a file without it is to be left as it is. */
+void analyse (const RenderJob& job, RenderResult& result)
+{
+    AudioFileReader analysisReader (job.input);
+    result.analysed = true;
+    result.analysis = analyseRecording (analysisReader, partOf (job, 0.0, analysisShare));
+
+    if (result.analysis.hum)
+        return;
+
+    if (job.automatic || job.subtracting)
+    {
+        result.leftAsItIs = true;
+        result.hum.unavailableBecause = job.subtracting ? "no hum found, so nothing was subtracted"
+                                                        : "no hum found, so nothing was cut";
+        return;
+    }
+
+    throw ToolError (ExitCode::processingFailed, quoted (job.input) + " has no hum to follow: " + result.analysis.reason);
+}
+
+/** The audio as it came, for a file left as it is but written in another format. */
+class UnchangedPass final : public AudioPass
+{
+public:
+    int chunkLength() const override                      { return 16384; }
+    HumMeasuring measuring() const override               { return {}; }
+    juce::String cannotMeasureBecause() const override    { return {}; }
+    void process (juce::AudioBuffer<float>&, int, juce::int64) override {}
+};
+
+std::unique_ptr<PluginPass> throughPlugin (const RenderJob& job, RenderResult& result, const FundamentalPath& path)
+{
+    auto settings = job.settings;
+
+    if (result.leftAsItIs)
+        settings.hostBypass = true;
+
+    const auto& facts = result.input;
+    auto pass = std::make_unique<PluginPass> (job.plugin, facts.sampleRate, facts.numChannels, job.blockSize);
+
+    if (job.automatic && result.analysis.hum)
+    {
+        result.suggestion = SuggestedSettings::suggest (result.analysis, settingLimitsOf (pass->getPlugin()), job.following);
+        settings = withSuggestion (settings, result.suggestion);
+    }
+
+    pass->start (settings, facts.numFrames, job.following ? &path : nullptr);
+    result.settings = HostView::describeSettings (pass->getPlugin());
+    return pass;
+}
+
+std::unique_ptr<AudioPass> processing (const RenderJob& job, RenderResult& result, const FundamentalPath& path,
+                                       PluginPass*& plugin)
+{
+    plugin = nullptr;
+
+    if (job.subtracting && result.leftAsItIs)
+        return std::make_unique<UnchangedPass>();
+
+    if (job.subtracting)
+    {
+        AudioFileReader measuringReader (job.input);
+        auto pass = std::make_unique<SubtractionPass> (measuringReader, result.analysis,
+                                                       partOf (job, analysisShare, analysisShare + subtractionMeasuringShare));
+        result.subtracted = pass->getHarmonics();
+        return pass;
+    }
+
+    auto pass = throughPlugin (job, result, path);
+    plugin = pass.get();
+    return pass;
+}
+
+/** Where the render writes: the cleaned audio, and what was removed when asked. */
+struct Outputs
+{
+    Outputs (const RenderJob& job, const RenderResult& result)
+    {
+        const auto& facts = result.input;
+
+        if (job.output == juce::File())
+            return;
+
+        cleaned = std::make_unique<AudioFileWriter> (job.output, result.outputFormat, facts.sampleRate, facts.numChannels);
+
+        if (job.residual != juce::File())
+            removed = std::make_unique<AudioFileWriter> (job.residual, WavOutput::formatFor (32), facts.sampleRate, facts.numChannels);
+    }
+
+    void commit()
+    {
+        if (removed != nullptr)
+            removed->commit();
+
+        if (cleaned != nullptr)
+            cleaned->commit();
+    }
+
+    std::unique_ptr<AudioFileWriter> cleaned, removed;
+};
+
+/** Every block of the file through the pass, measured before and after, to the outputs. */
+void stream (const RenderJob& job, AudioFileReader& reader, AudioPass& pass, RenderResult& result, double progressFrom)
+{
+    const auto& facts = result.input;
+    const auto measuring = pass.measuring();
+    const auto measured = result.hum.unavailableBecause.isEmpty() && ! pass.measuresItself();
+    HumMeter before (measuring, facts.sampleRate, facts.numChannels), after (measuring, facts.sampleRate, facts.numChannels);
+    Outputs outputs (job, result);
+
+    const auto chunk = pass.chunkLength();
+    juce::AudioBuffer<float> buffer (facts.numChannels, chunk), removed (facts.numChannels, chunk);
+    const auto progress = partOf (job, progressFrom, 1.0);
+
+    for (juce::int64 position = 0; position < facts.numFrames; position += chunk)
+    {
+        Interruption::throwIfRequested();
+        const auto length = static_cast<int> (juce::jmin<juce::int64> (chunk, facts.numFrames - position));
+        buffer.setSize (facts.numChannels, length, false, false, true);
+        reader.readNext (buffer, length);
+
+        if (measured)
+            before.add (buffer, length, position);
+
+        if (outputs.removed != nullptr)
+            for (int ch = 0; ch < facts.numChannels; ++ch)
+                removed.copyFrom (ch, 0, buffer, ch, 0, length);
+
+        pass.process (buffer, length, position);
+
+        if (outputs.removed != nullptr)
+        {
+            for (int ch = 0; ch < facts.numChannels; ++ch)
+                removed.addFrom (ch, 0, buffer, ch, 0, length, -1.0f);
+
+            outputs.removed->write (removed, length);
+        }
+
+        if (measured)
+            after.add (buffer, length, position);
+
+        if (outputs.cleaned != nullptr)
+            outputs.cleaned->write (buffer, length);
+
+        progress (static_cast<double> (position + length) / static_cast<double> (facts.numFrames));
+    }
+
+    outputs.commit();
+
+    if (measured)
+        result.hum.rows = humRowsOf (measuring, before, after);
+    else if (result.hum.unavailableBecause.isEmpty())
+        result.hum.rows = pass.ownRows();
+}
+
+/** What the table says the hum was and where it was measured. */
+void describeMeasuring (const AudioPass& pass, RenderResult& result)
+{
+    auto& hum = result.hum;
+    const auto measuring = pass.measuring();
+    const auto sampleRate = result.input.sampleRate;
+    hum.fromSeconds = static_cast<double> (measuring.from) / sampleRate;
+    hum.toSeconds = static_cast<double> (result.input.numFrames) / sampleRate;
+
+    if (hum.unavailableBecause.isEmpty())
+        hum.unavailableBecause = pass.cannotMeasureBecause();
+}
+
+/** What the plug-in's automation did, and which fundamental the table names. */
+void describeFollowing (const RenderJob& job, const PluginPass* plugin, RenderResult& result)
+{
+    result.hum.fundamental = plugin != nullptr ? plugin->getCutFundamental() : result.analysis.fundamental;
+    const auto* automation = plugin != nullptr ? plugin->getAutomation() : nullptr;
+
+    if (automation != nullptr)
+    {
+        result.automationMoves = automation->getNumMoves();
+        result.followedLowest = automation->getLowest();
+        result.followedHighest = automation->getHighest();
+        result.hum.fundamental = result.analysis.fundamental;
+    }
+
+    // A followed hum is named by the fundamental's median, not the grid point freq starts on.
+    if (job.following)
+        for (auto& row : result.hum.rows)
+            row.frequency = row.harmonic * result.analysis.fundamental;
+}
 } // namespace
 
 RenderResult render (const RenderJob& job)
@@ -53,168 +246,29 @@ RenderResult render (const RenderJob& job)
     RenderResult result;
     AudioFileReader reader (job.input);
     result.input = reader.getFacts();
-    const auto& facts = result.input;
 
     if (job.output != juce::File())
-        result.outputFormat = AudioFileFormats::outputFor (job.input, facts.format, job.format ? &*job.format : nullptr);
+        result.outputFormat = AudioFileFormats::outputFor (job.input, result.input.format, job.format ? &*job.format : nullptr);
 
-    EffectSession session (job.plugin, facts.sampleRate, facts.numChannels, job.blockSize);
-    auto settings = job.settings;
-    auto progressShare = 0.0;
+    if (analysesFirst (job))
+        analyse (job, result);
 
-    if (job.automatic || job.following)
+    if (result.leftAsItIs && (job.output == juce::File() || ! job.format))
     {
-        AudioFileReader analysisReader (job.input);
-        result.analysed = true;
-        result.analysis = analyseRecording (analysisReader, [&job] (double fraction)
-                                            { if (job.progress) job.progress (analysisShare * fraction); });
-        progressShare = analysisShare;
+        if (job.output != juce::File())
+            copyUnchanged (job.input, job.output);
 
-        if (! result.analysis.hum && job.automatic)
-        {
-            result.leftAsItIs = true;
-            result.hum.unavailableBecause = "no hum found, so nothing was cut";
-
-            if (job.output == juce::File())
-                return result;
-
-            if (! job.format)
-            {
-                copyUnchanged (job.input, job.output);
-                return result;
-            }
-
-            // Another format was asked for: the audio goes through unchanged.
-            settings.hostBypass = true;
-        }
-        else if (! result.analysis.hum)
-        {
-            throw ToolError (ExitCode::processingFailed, quoted (job.input) + " has no hum to follow: " + result.analysis.reason);
-        }
-
-        if (job.automatic && result.analysis.hum)
-        {
-            result.suggestion = SuggestedSettings::suggest (result.analysis, settingLimitsOf (session.getPlugin()), job.following);
-            settings = withSuggestion (settings, result.suggestion);
-        }
+        return result;
     }
 
-    session.apply (settings);
-    result.settings = HostView::describeSettings (session.getPlugin());
-
-    std::unique_ptr<FreqAutomation> automation;
     const FundamentalPath path (result.analysis);
+    PluginPass* plugin = nullptr;
+    const auto pass = processing (job, result, path, plugin);
+    describeMeasuring (*pass, result);
 
-    if (job.following)
-    {
-        automation = std::make_unique<FreqAutomation> (session.getPlugin(), [&path] (double t) { return path.hzAt (t); },
-                                                        facts.sampleRate);
-        session.setBeforeEachBlock ([&automation] (juce::int64 position) { automation->beforeBlock (position); });
-    }
-
-    auto& hum = result.hum;
-    const auto cuts = cutFrequenciesOf (session.getPlugin(), facts.sampleRate);
-    const auto frequencies = cuts ? cuts->frequencies : std::vector<double>();
-    hum.fundamental = cuts ? cuts->fundamental : 0.0;
-
-    // The filters start from silence, so the first moments of the output carry their
-    // transient; the table measures only what follows it.
-    EffectSession impulseSession (job.plugin, facts.sampleRate, facts.numChannels, job.blockSize);
-    impulseSession.apply (settings);
-    const auto settled = static_cast<juce::int64> (ImpulseResponse (impulseSession).settlingLength (settledBelow));
-    const auto span = facts.numFrames - settled;
-
-    hum.fromSeconds = static_cast<double> (settled) / facts.sampleRate;
-    hum.toSeconds = static_cast<double> (facts.numFrames) / facts.sampleRate;
-
-    if (frequencies.empty())
-        hum.unavailableBecause = "the plug-in shows no mains frequency and harmonics";
-    else if (static_cast<double> (span) < shortestMeasurableSeconds * facts.sampleRate)
-        hum.unavailableBecause = "the file is too short to measure after the filters settle (they take "
-                                 + juce::String (hum.fromSeconds, 2) + " s)";
-
-    const auto measuring = hum.unavailableBecause.isEmpty();
-    HarmonicLevels before (facts.sampleRate, frequencies, facts.numChannels, settled, juce::jmax<juce::int64> (span, 1));
-    HarmonicLevels after (facts.sampleRate, frequencies, facts.numChannels, settled, juce::jmax<juce::int64> (span, 1));
-
-    // A followed hum is measured along its path, not at the grid point freq starts on.
-    const auto followedPath = [&path] (double t) { return path.hzAt (t); };
-    const auto numCut = static_cast<int> (frequencies.size());
-    FollowedHarmonicLevels followedBefore (facts.sampleRate, followedPath, numCut, facts.numChannels, settled, juce::jmax<juce::int64> (span, 1));
-    FollowedHarmonicLevels followedAfter (facts.sampleRate, followedPath, numCut, facts.numChannels, settled, juce::jmax<juce::int64> (span, 1));
-
-    std::unique_ptr<AudioFileWriter> output;
-
-    if (job.output != juce::File())
-        output = std::make_unique<AudioFileWriter> (job.output, result.outputFormat, facts.sampleRate, facts.numChannels);
-
-    std::unique_ptr<AudioFileWriter> residual;
-
-    if (job.residual != juce::File() && job.output != juce::File())
-        residual = std::make_unique<AudioFileWriter> (job.residual, WavOutput::formatFor (32),
-                                                      facts.sampleRate, facts.numChannels);
-
-    const auto chunk = job.blockSize * juce::jmax (1, 16384 / job.blockSize);
-    juce::AudioBuffer<float> buffer (facts.numChannels, chunk), removed (facts.numChannels, chunk);
-
-    for (juce::int64 position = 0; position < facts.numFrames; position += chunk)
-    {
-        Interruption::throwIfRequested();
-        const auto length = static_cast<int> (juce::jmin<juce::int64> (chunk, facts.numFrames - position));
-        buffer.setSize (facts.numChannels, length, false, false, true);
-
-        reader.readNext (buffer, length);
-
-        if (measuring)
-            (job.following ? static_cast<void> (followedBefore.add (buffer, length, position)) : before.add (buffer, length, position));
-
-        if (residual != nullptr)
-            for (int ch = 0; ch < facts.numChannels; ++ch)
-                removed.copyFrom (ch, 0, buffer, ch, 0, length);
-
-        session.process (buffer);
-
-        if (residual != nullptr)
-        {
-            for (int ch = 0; ch < facts.numChannels; ++ch)
-                removed.addFrom (ch, 0, buffer, ch, 0, length, -1.0f);
-
-            residual->write (removed, length);
-        }
-
-        if (measuring)
-            (job.following ? static_cast<void> (followedAfter.add (buffer, length, position)) : after.add (buffer, length, position));
-
-        if (output != nullptr)
-            output->write (buffer, length);
-
-        if (job.progress)
-            job.progress (progressShare + (1.0 - progressShare) * static_cast<double> (position + length) / static_cast<double> (facts.numFrames));
-    }
-
-    if (residual != nullptr)
-        residual->commit();
-
-    if (output != nullptr)
-        output->commit();
-
-    if (measuring)
-    {
-        const auto levelsBefore = job.following ? followedBefore.levelsInDecibels() : before.levelsInDecibels();
-        const auto levelsAfter = job.following ? followedAfter.levelsInDecibels() : after.levelsInDecibels();
-
-        for (size_t k = 0; k < frequencies.size(); ++k)
-            hum.rows.push_back ({ static_cast<int> (k + 1), job.following ? static_cast<double> (k + 1) * result.analysis.fundamental : frequencies[k],
-                                  levelsBefore[k], levelsAfter[k] });
-    }
-
-    if (automation != nullptr)
-    {
-        result.automationMoves = automation->getNumMoves();
-        result.followedLowest = automation->getLowest();
-        result.followedHighest = automation->getHighest();
-        hum.fundamental = result.analysis.fundamental;
-    }
-
+    const auto passesBefore = (analysesFirst (job) ? analysisShare : 0.0)
+                            + (job.subtracting && ! result.leftAsItIs ? subtractionMeasuringShare : 0.0);
+    stream (job, reader, *pass, result, passesBefore);
+    describeFollowing (job, plugin, result);
     return result;
 }

@@ -18,7 +18,11 @@ juce::var object (std::initializer_list<std::pair<const char*, juce::var>> prope
 juce::var analysisToJson (const juce::String& name, const AudioFileFacts& facts, const HumAnalysis& analysis,
                           const SuggestedSettings& suggestion, int highestCutHarmonic)
 {
-    juce::Array<juce::var> track, harmonics, unreachable;
+    juce::Array<juce::var> track, harmonics, unreachable, segments;
+
+    for (const auto& s : analysis.segments)
+        segments.add (object ({ { "start", rounded (s.start, 2) }, { "end", rounded (s.end, 2) },
+                                { "fundamental_hz", rounded (s.fundamental, 3) } }));
 
     for (const auto& p : analysis.track)
         track.add (object ({ { "seconds", rounded (p.seconds, 2) }, { "hz", rounded (p.hz, 3) } }));
@@ -40,7 +44,12 @@ juce::var analysisToJson (const juce::String& name, const AudioFileFacts& facts,
                                                     { "harmonics", suggestion.harmonics },
                                                     { "depth", rounded (suggestion.depth, 1) },
                                                     { "q", rounded (suggestion.q, 1) },
-                                                    { "unreachable_harmonics", unreachable } })
+                                                    { "unreachable_harmonics", unreachable },
+                                                    { "cost", object ({ { "band_from_hz", rounded (suggestion.cost.fromHz, 1) },
+                                                                        { "band_to_hz", rounded (suggestion.cost.toHz, 1) },
+                                                                        { "cut_hz", rounded (suggestion.cost.cutHz, 2) },
+                                                                        { "band_gain_db", rounded (suggestion.cost.meanGainDb, 2) },
+                                                                        { "shortfall_db", rounded (suggestion.shortfallDb, 1) } }) } })
                                         : juce::var();
 
     return object ({ { "file", name },
@@ -53,6 +62,8 @@ juce::var analysisToJson (const juce::String& name, const AudioFileFacts& facts,
                      { "fundamental_hz", analysis.hum ? rounded (analysis.fundamental, 3) : juce::var() },
                      { "lowest_hz", analysis.hum ? rounded (analysis.lowest, 3) : juce::var() },
                      { "highest_hz", analysis.hum ? rounded (analysis.highest, 3) : juce::var() },
+                     { "segments", segments },
+                     { "hum_share", rounded (analysis.hum ? analysis.share : 0.0, 3) },
                      { "track", track },
                      { "harmonics", harmonics },
                      { "suggested", suggested } });

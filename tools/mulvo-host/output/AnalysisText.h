@@ -4,8 +4,8 @@
 #include "analysis/SuggestedSettings.h"
 #include "audio/AudioFileReader.h"
 
-/** What analyze prints for one file: the verdict, the fundamental and its movement, a table of
-    harmonics, and the suggested settings. */
+/** What analyze prints for one file: the verdict, where the hum is, the fundamental and its
+    movement, a table of harmonics, and the suggested settings with what they cost. */
 juce::StringArray formatAnalysis (const juce::String& name, const AudioFileFacts&, const HumAnalysis&,
                                   const SuggestedSettings&, int highestCutHarmonic);
 

@@ -16,7 +16,7 @@ juce::StringArray formatHumReport (const HumReport& report)
     juce::StringArray lines;
     lines.add ("hum at " + juce::String (report.fundamental, 1) + " Hz and its harmonics, measured from "
                + juce::String (report.fromSeconds, 2) + " s to " + juce::String (report.toSeconds, 2)
-               + " s (after the filters settle):");
+               + (report.fromSeconds > 0.0 ? " s (after the filters settle):" : " s:"));
     lines.add ("  harmonic        Hz      before       after     removed");
 
     for (const auto& row : report.rows)

@@ -1,0 +1,191 @@
+#include "QualityCases.h"
+
+#include "HumScenes.h"
+
+namespace
+{
+constexpr double twoPi = juce::MathConstants<double>::twoPi;
+constexpr double seconds = 20.0;
+
+double gain (double db)   { return std::pow (10.0, db / 20.0); }
+
+int lengthAt (double sampleRate)   { return static_cast<int> (std::round (seconds * sampleRate)); }
+
+/** Mains hum of known phase: harmonics falling by `slopeDb` each, with a fixed uneven pattern. */
+juce::AudioBuffer<float> humOf (double sampleRate, int numChannels, double fundamentalDb, int harmonics, double slopeDb,
+                                const std::function<double (double)>& hzAt)
+{
+    const auto n = lengthAt (sampleRate);
+    juce::AudioBuffer<float> buffer (numChannels, n);
+    double phase = 0.0;
+
+    for (int i = 0; i < n; ++i)
+    {
+        double x = 0.0;
+
+        for (int k = 1; k <= harmonics; ++k)
+            x += gain (fundamentalDb - slopeDb * (k - 1) - (k % 2 == 0 ? 4.0 : 0.0)) * std::sin (k * phase + 0.9 * k * k);
+
+        for (int ch = 0; ch < numChannels; ++ch)
+            buffer.setSample (ch, i, static_cast<float> (x));
+
+        phase = std::fmod (phase + twoPi * hzAt (i / sampleRate) / sampleRate, twoPi);
+    }
+
+    return buffer;
+}
+
+juce::AudioBuffer<float> speechAt (double sampleRate, int numChannels)
+{
+    double speechRate = 22050.0;
+    const auto spoken = HumScenes::speech (speechRate);
+    const auto n = lengthAt (sampleRate);
+    juce::AudioBuffer<float> buffer (numChannels, n);
+    buffer.clear();
+
+    if (spoken.getNumSamples() == 0)
+        return buffer;
+
+    // Resampled, and repeated after a pause until the file is full.
+    juce::LagrangeInterpolator interpolator;
+    const auto ratio = speechRate / sampleRate;
+    const auto resampledLength = static_cast<int> (spoken.getNumSamples() / ratio) - 8;
+    juce::AudioBuffer<float> resampled (1, resampledLength);
+    interpolator.process (ratio, spoken.getReadPointer (0), resampled.getWritePointer (0), resampledLength);
+    const auto peak = resampled.getMagnitude (0, resampledLength);
+
+    for (int start = static_cast<int> (0.5 * sampleRate); start < n; start += resampledLength + static_cast<int> (sampleRate))
+        for (int ch = 0; ch < numChannels; ++ch)
+            buffer.addFrom (ch, start, resampled, 0, 0, juce::jmin (resampledLength, n - start), gain (-3.0) / peak);
+
+    return buffer;
+}
+
+/** Plucked bass notes exactly on 50, 100 and 150 Hz (and between), over soft pink noise. */
+juce::AudioBuffer<float> bassOnHarmonics (double sampleRate, std::vector<double>& onsets)
+{
+    static const double notes[] = { 50.0, 100.0, 75.0, 150.0, 50.0, 112.5, 100.0, 66.7 };
+    auto buffer = HumScenes::pinkNoise (1, sampleRate, seconds, -32.0, 7);
+    const auto n = buffer.getNumSamples();
+
+    for (int note = 0; note * 1.25 + 0.5 < seconds - 1.0; ++note)
+    {
+        const auto start = 0.5 + note * 1.25;
+        const auto hz = notes[note % 8];
+        onsets.push_back (start);
+
+        for (int i = 0; i < static_cast<int> (1.2 * sampleRate) && static_cast<int> (start * sampleRate) + i < n; ++i)
+        {
+            const auto t = i / sampleRate;
+            const auto envelope = std::min (t / 0.005, 1.0) * std::exp (-t / 0.5);
+            double x = 0.0;
+
+            for (int k = 1; k <= 6; ++k)
+                x += std::sin (twoPi * k * hz * t + 0.3 * note * k) / (k * k);
+
+            buffer.addSample (0, static_cast<int> (start * sampleRate) + i, static_cast<float> (gain (-10.0) * envelope * x));
+        }
+    }
+
+    return buffer;
+}
+
+/** Kick and snare: a falling low thump and a noise burst, on a beat played by hand (a few
+    milliseconds early or late, a little higher or lower each time): a loop exact to the sample
+    would repeat at a rate whose harmonics land on the mains, and be as steady as hum there. */
+juce::AudioBuffer<float> drums (double sampleRate, std::vector<double>& onsets)
+{
+    const auto n = lengthAt (sampleRate);
+    juce::AudioBuffer<float> buffer (1, n);
+    buffer.clear();
+    juce::Random random (3);
+
+    for (int beat = 0; 0.4 + beat * 0.45 < seconds - 0.5; ++beat)
+    {
+        const auto start = 0.4 + beat * 0.45 + 0.008 * (2.0 * random.nextDouble() - 1.0);
+        const auto first = static_cast<int> (start * sampleRate);
+        const auto kick = beat % 2 == 0;
+        const auto tuning = 1.0 + 0.05 * (2.0 * random.nextDouble() - 1.0);
+        onsets.push_back (start);
+        double phase = 0.0;
+
+        for (int i = 0; i < static_cast<int> (0.4 * sampleRate) && first + i < n; ++i)
+        {
+            const auto t = i / sampleRate;
+            phase += twoPi * tuning * (kick ? 45.0 + 90.0 * std::exp (-t / 0.03) : 180.0) / sampleRate;
+            const auto body = std::sin (phase) * std::exp (-t / (kick ? 0.15 : 0.05));
+            const auto noise = (2.0 * random.nextDouble() - 1.0) * std::exp (-t / (kick ? 0.01 : 0.08));
+            buffer.addSample (0, first + i, static_cast<float> (gain (-8.0) * (kick ? 0.9 * body + 0.2 * noise : 0.4 * body + 0.6 * noise)));
+        }
+    }
+
+    return buffer;
+}
+
+QualityCase withHum (juce::String name, juce::String description, double sampleRate, juce::AudioBuffer<float> clean,
+                     double fundamentalDb, int harmonics, double slopeDb, std::function<double (double)> hzAt)
+{
+    QualityCase c;
+    c.name = std::move (name);
+    c.description = std::move (description);
+    c.sampleRate = sampleRate;
+    c.hum = humOf (sampleRate, clean.getNumChannels(), fundamentalDb, harmonics, slopeDb, hzAt);
+    c.clean = std::move (clean);
+    c.hzAt = std::move (hzAt);
+    c.numHarmonics = harmonics;
+    return c;
+}
+} // namespace
+
+juce::AudioBuffer<float> QualityCase::hummy() const
+{
+    juce::AudioBuffer<float> mix (clean);
+
+    if (hasHum())
+        HumScenes::mixInto (mix, hum);
+
+    return mix;
+}
+
+std::vector<QualityCase> makeQualityCases()
+{
+    std::vector<QualityCase> cases;
+    const auto steady = [] (double hz) { return [hz] (double) { return hz; }; };
+
+    cases.push_back (withHum ("speech-50", "speech, 50 Hz hum at -30 dBFS, 8 harmonics, 48 kHz", 48000.0,
+                              speechAt (48000.0, 1), -30.0, 8, 3.0, steady (50.02)));
+    cases.push_back (withHum ("speech-stereo-60", "speech (stereo), 60 Hz hum at -30 dBFS, 8 harmonics, 44.1 kHz", 44100.0,
+                              speechAt (44100.0, 2), -30.0, 8, 3.0, steady (59.97)));
+
+    std::vector<double> bassOnsets;
+    cases.push_back (withHum ("bass-on-harmonics", "bass notes on 50/100/150 Hz, hum at -35 dBFS, 44.1 kHz", 44100.0,
+                              bassOnHarmonics (44100.0, bassOnsets), -35.0, 6, 3.0, steady (50.0)));
+    cases.back().onsets = bassOnsets;
+    bassOnsets.clear();
+    cases.push_back (withHum ("bass-on-harmonics-48k", "bass notes on 50/100/150 Hz, hum at -30 dBFS, 48 kHz", 48000.0,
+                              bassOnHarmonics (48000.0, bassOnsets), -30.0, 6, 3.0, steady (50.0)));
+    cases.back().onsets = bassOnsets;
+
+    std::vector<double> drumOnsets;
+    cases.push_back (withHum ("drums-60", "kick and snare, 60 Hz hum at -30 dBFS, 48 kHz", 48000.0,
+                              drums (48000.0, drumOnsets), -30.0, 8, 3.0, steady (60.0)));
+    cases.back().onsets = drumOnsets;
+
+    cases.push_back (withHum ("buzz-20", "speech, 60 Hz buzz with 20 harmonics at -30 dBFS, 48 kHz", 48000.0,
+                              speechAt (48000.0, 1), -30.0, 20, 0.5, steady (60.0)));
+
+    auto music = HumScenes::pinkNoise (1, 44100.0, seconds, -20.0, 11);
+    cases.push_back (withHum ("drift-0.1", "pink-noise music at -20 dBFS, hum 49 -> 51 Hz (0.1 Hz/s) at -30 dBFS, 44.1 kHz", 44100.0,
+                              music, -30.0, 8, 3.0, [] (double t) { return 49.0 + 0.1 * t; }));
+    cases.push_back (withHum ("drift-0.1-48k", "speech, hum 51 -> 49 Hz (-0.1 Hz/s) at -30 dBFS, 48 kHz", 48000.0,
+                              speechAt (48000.0, 1), -30.0, 8, 3.0, [] (double t) { return 51.0 - 0.1 * t; }));
+
+    QualityCase clean;
+    clean.name = "no-hum";
+    clean.description = "speech over a bass line, no hum, 48 kHz";
+    clean.sampleRate = 48000.0;
+    clean.clean = speechAt (48000.0, 1);
+    HumScenes::mixInto (clean.clean, HumScenes::bassLine (1, 48000.0, seconds, -12.0, 5));
+    cases.push_back (std::move (clean));
+    return cases;
+}

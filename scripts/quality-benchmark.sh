@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# How well each hum remover keeps the music: generated mixes with their clean recordings (speech,
+# a bass line on the hum's harmonics, drums, a 20-harmonic buzz, drifting hum, a hum-free file;
+# 44.1 and 48 kHz), cleaned by the plug-in (--auto, --auto --track), by mulvo-host --subtract and
+# by ffmpeg's and sox's notch filters at the true harmonics, and scored against the clean
+# recordings. Prints a markdown table with the targets met or missed, and draws the spectra.
+#
+#   scripts/quality-benchmark.sh [TABLE.md] [PICTURE.png]
+#       defaults: build/quality/table.md, docs/subtraction-spectra.png
+set -euo pipefail
+source "$(dirname "$0")/lib/common.sh"
+
+bash "$ZEL_ROOT/scripts/install-deps.sh" --with-benchmark-tools
+source "$ZEL_ROOT/scripts/lib/configure.sh"
+
+table="${1:-$ZEL_BUILD/quality/table.md}"
+picture="${2:-$ZEL_ROOT/docs/subtraction-spectra.png}"
+
+configure_and_build_targets "$ZEL_BUILD" "mulvo-host ZelMulvo_VST3 mulvo-quality-benchmark" -DCMAKE_BUILD_TYPE=Release \
+    -DZEL_BUILD_BENCHMARKS=ON -DZEL_INSTALL_PLUGIN=OFF >&2
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/mulvo-quality.XXXXXX")"
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$(dirname "$table")"
+
+say "running on $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg)"
+"$ZEL_BUILD/benchmarks/quality/mulvo-quality-benchmark" "$ZEL_BUILD/tools/mulvo-host/mulvo-host" "$work" "$table" "$picture"
+say "table in $table, picture in $picture"

@@ -1,0 +1,95 @@
+#include "analysis/TrackRefinement.h"
+
+#include "analysis/FundamentalPath.h"
+#include "analysis/SteadySums.h"
+
+namespace
+{
+constexpr int framesPerPoint = 3;
+constexpr double searchSpan = 0.06, searchStep = 0.001;   // Hz either side of the first track
+
+/** How strongly the present harmonics' steady parts stand over their floors at f0. */
+double likelihood (const FrameBins& frameBins, const StretchSpectrum& stretch, const SteadySums& sums,
+                   const std::vector<bool>& wanted, double f0)
+{
+    double total = 0.0;
+
+    for (size_t k = 1; k < wanted.size(); ++k)
+    {
+        const auto bin = juce::roundToInt (frameBins.binOf (static_cast<double> (k) * f0));
+
+        if (wanted[k] && bin >= 0 && bin < frameBins.numBins)
+            total += sums.steadyEnergy (static_cast<int> (k)) / stretch.floor[static_cast<size_t> (bin)];
+    }
+
+    return total;
+}
+
+FundamentalPoint pointAt (const FrameBins& frameBins, int middle, const FundamentalPath& path, const std::vector<bool>& wanted)
+{
+    const auto stretch = StretchSpectrum::of (frameBins, middle - 1, framesPerPoint);
+    const auto halfFrame = 0.5 * frameBins.frameLength / frameBins.rate;
+    const auto start = frameBins.starts[static_cast<size_t> (middle)];
+    const auto centre = start + halfFrame;
+    const auto drift = path.hzAt (centre + 0.5) - path.hzAt (centre - 0.5);
+    const auto predicted = path.hzAt (start);
+
+    std::vector<double> offsets;
+
+    for (int t = 0; t < framesPerPoint; ++t)
+        offsets.push_back (frameBins.starts[static_cast<size_t> (middle - 1 + t)] - start);
+
+    auto best = predicted, bestLikelihood = -1.0;
+
+    for (auto f0 = predicted - searchSpan; f0 <= predicted + searchSpan + 1.0e-9; f0 += searchStep)
+    {
+        const auto l = likelihood (frameBins, stretch, SteadySums::of (frameBins, stretch, f0, drift, offsets, wanted), wanted, f0);
+
+        if (l > bestLikelihood)
+        {
+            bestLikelihood = l;
+            best = f0;
+        }
+    }
+
+    return { centre, best + drift * halfFrame, drift };
+}
+
+std::vector<bool> presentHarmonicsOf (const HumAnalysis& analysis)
+{
+    std::vector<bool> wanted (analysis.harmonics.size() + 1, false);
+
+    for (const auto& h : analysis.harmonics)
+        wanted[static_cast<size_t> (h.number)] = h.present;
+
+    return wanted;
+}
+
+void slopesBetweenNeighbours (std::vector<FundamentalPoint>& points)
+{
+    for (size_t i = 0; i < points.size(); ++i)
+    {
+        const auto& a = points[i > 0 ? i - 1 : i];
+        const auto& b = points[i + 1 < points.size() ? i + 1 : i];
+
+        if (b.seconds > a.seconds)
+            points[i].hzPerSecond = (b.hz - a.hz) / (b.seconds - a.seconds);
+    }
+}
+} // namespace
+
+std::vector<FundamentalPoint> refinedTrack (const FrameBins& frameBins, const HumAnalysis& analysis, const std::vector<bool>& humFrames)
+{
+    const FundamentalPath path (analysis);
+    const auto wanted = presentHarmonicsOf (analysis);
+    std::vector<FundamentalPoint> points;
+
+    for (int frame = 1; frame + 1 < frameBins.getNumFrames(); ++frame)
+    {
+        if (humFrames[static_cast<size_t> (frame - 1)] && humFrames[static_cast<size_t> (frame)] && humFrames[static_cast<size_t> (frame + 1)])
+            points.push_back (pointAt (frameBins, frame, path, wanted));
+    }
+
+    slopesBetweenNeighbours (points);
+    return points.size() >= 2 ? points : analysis.track;
+}

@@ -1,0 +1,150 @@
+#include "jobs/SubtractionPass.h"
+
+#include "base/Interruption.h"
+#include "subtraction/HarmonicWindowFit.h"
+#include "subtraction/SmoothTrack.h"
+#include "subtraction/SteadyHum.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr int highestHarmonic = 20;
+constexpr double highestShareOfRate = 0.45;
+// Half a window: a window of half a second still resolves harmonics 50 Hz apart, and is short
+// enough to fall between the notes, words and beats that sound on a harmonic, so that the
+// steadiness test (SteadyHum) finds the moments where the hum is alone.
+constexpr double hopSeconds = 0.25;
+// Analysis gives a point about every 1.4 s: eight seconds either side, as far as the model of a
+// window reaches, fit a parabola through about a dozen of them (four seconds left the 20th
+// harmonic of a buzz 12 dB less removed).
+constexpr double trackReachSeconds = 8.0;
+
+// Analysis places the edges of the stretches with hum to within about one of its hops (1.4 s);
+// the model reaches that far beyond them, and is nothing further out.
+constexpr double segmentEdgeSeconds = 1.5;
+
+bool nearHum (const HumAnalysis& analysis, double seconds)
+{
+    return std::any_of (analysis.segments.begin(), analysis.segments.end(), [seconds] (const HumSegment& s)
+    {
+        return seconds >= s.start - segmentEdgeSeconds && seconds < s.end + segmentEdgeSeconds;
+    });
+}
+
+int hopFor (double sampleRate)
+{
+    const auto blocks = juce::roundToInt (hopSeconds * sampleRate / HarmonicRotors::blockLength);
+    return juce::jmax (1, blocks) * HarmonicRotors::blockLength;
+}
+} // namespace
+
+std::vector<int> SubtractionPass::harmonicsToTake (const HumAnalysis& analysis, double sampleRate)
+{
+    const auto highestHz = juce::jmax (analysis.highest, analysis.fundamental);
+    std::vector<int> taken;
+
+    for (int k = 1; k <= highestHarmonic && k * highestHz < highestShareOfRate * sampleRate; ++k)
+        taken.push_back (k);
+
+    return taken;
+}
+
+std::vector<double> SubtractionPass::clarityOf (const std::vector<int>& harmonics, const HumAnalysis& analysis)
+{
+    std::vector<double> clarity;
+
+    for (auto k : harmonics)
+    {
+        const auto finding = std::find_if (analysis.harmonics.begin(), analysis.harmonics.end(),
+                                           [k] (const HarmonicFinding& h) { return h.number == k; });
+        const auto prominence = finding != analysis.harmonics.end() ? juce::jlimit (0.0, 40.0, finding->prominenceDb) : 0.0;
+        clarity.push_back (std::pow (10.0, prominence / 10.0) - 1.0);
+    }
+
+    return clarity;
+}
+
+std::vector<bool> SubtractionPass::foundAmong (const std::vector<int>& harmonics, const HumAnalysis& analysis)
+{
+    const auto present = analysis.presentHarmonics();
+    std::vector<bool> found;
+
+    for (auto k : harmonics)
+        found.push_back (std::find (present.begin(), present.end(), k) != present.end());
+
+    return found;
+}
+
+SubtractionPass::SubtractionPass (AudioFileReader& reader, const HumAnalysis& analysis,
+                                  const std::function<void (double)>& progress)
+    : path (withSmoothTrack (analysis, trackReachSeconds)), harmonics (harmonicsToTake (analysis, reader.getFacts().sampleRate))
+{
+    const auto& facts = reader.getFacts();
+    const auto hzAt = [this] (double t) { return path.hzAt (t); };
+    HarmonicWindowFit fit (facts.sampleRate, hzAt, harmonics, facts.numChannels, hopFor (facts.sampleRate), facts.numFrames);
+    juce::AudioBuffer<float> buffer (facts.numChannels, chunkLength());
+
+    for (juce::int64 position = 0; position < facts.numFrames; position += chunkLength())
+    {
+        Interruption::throwIfRequested();
+        const auto length = static_cast<int> (juce::jmin<juce::int64> (chunkLength(), facts.numFrames - position));
+        reader.readNext (buffer, length);
+        fit.add (buffer, length);
+
+        if (progress)
+            progress (static_cast<double> (position + length) / static_cast<double> (facts.numFrames));
+    }
+
+    // Only the harmonics the model takes are subtracted, and shown.
+    const auto model = SteadyHum::of (fit.finish(), harmonics, foundAmong (harmonics, analysis), clarityOf (harmonics, analysis));
+    const auto taken = SteadyHum::taken (model);
+    const auto allBefore = fit.levelsInDecibels();
+    const auto looked = harmonics;
+    harmonics.clear();
+
+    for (auto i : taken)
+    {
+        harmonics.push_back (looked[static_cast<size_t> (i)]);
+        levelsBefore.push_back (allBefore[static_cast<size_t> (i)]);
+        where.frequencies.push_back (harmonics.back() * analysis.fundamental);
+    }
+
+    auto takenModel = SteadyHum::only (model, taken);
+    keepOnlyWhereHum (takenModel, analysis, facts.sampleRate);
+    subtractor = std::make_unique<HumSubtractor> (facts.sampleRate, hzAt, harmonics, std::move (takenModel), facts.numFrames);
+    where.harmonics = harmonics;
+    where.path = hzAt;
+    where.length = facts.numFrames;
+}
+
+void SubtractionPass::keepOnlyWhereHum (HumModel& model, const HumAnalysis& analysis, double sampleRate)
+{
+    auto& amplitudes = model.amplitudes;
+
+    for (int window = 0; window < amplitudes.numWindows; ++window)
+    {
+        if (nearHum (analysis, window * amplitudes.hop / sampleRate))
+            continue;
+
+        for (int channel = 0; channel < amplitudes.numChannels; ++channel)
+            for (int harmonic = 0; harmonic < amplitudes.numHarmonics; ++harmonic)
+                amplitudes.at (window, channel, harmonic) = {};
+    }
+}
+
+void SubtractionPass::process (juce::AudioBuffer<float>& buffer, int numSamples, juce::int64)
+{
+    subtractor->process (buffer, numSamples);
+}
+
+std::vector<HumRow> SubtractionPass::ownRows() const
+{
+    const auto levelsAfter = subtractor->levelsLeftInDecibels();
+    std::vector<HumRow> rows;
+
+    for (size_t i = 0; i < harmonics.size(); ++i)
+        rows.push_back ({ harmonics[i], where.frequencies[i], levelsBefore[i], levelsAfter[i] });
+
+    return rows;
+}

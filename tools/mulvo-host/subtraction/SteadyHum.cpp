@@ -1,0 +1,280 @@
+#include "subtraction/SteadyHum.h"
+
+#include "subtraction/Median.h"
+#include "subtraction/TrackCorrection.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace SteadyHum
+{
+namespace
+{
+using Complex = std::complex<double>;
+
+// A neighbour joins the mean unless it is this many times further from the median than the
+// neighbours typically are, and by more than this share of the hum's own amplitude.
+constexpr double outlierSpread = 3.0, outlierShare = 0.1;
+// A harmonic analysis did not find is taken only where its mean stands this far (in power)
+// above the uncertainty the neighbours' scatter leaves in it: two standard deviations.
+constexpr double steadyAboveScatter = 4.0;
+// How often the weights are refined, and the least distance they count (a share of the typical).
+constexpr int reweightingRounds = 3;
+constexpr double strayFloor = 0.1;
+// A harmonic is taken only when it is steady in at least this share of the windows.
+constexpr double leastSteadyShare = 0.25;
+// A neighbour must lie at least this much inside the signal.
+constexpr double leastCoverage = 0.6;
+
+double hannGainAt (double binOffset)
+{
+    const auto x = std::abs (binOffset);
+
+    if (x < 1.0e-9)
+        return 1.0;
+
+    if (std::abs (x - 1.0) < 1.0e-9)
+        return 0.5;
+
+    const auto pix = juce::MathConstants<double>::pi * x;
+    return std::abs (std::sin (pix) / pix / (1.0 - x * x));
+}
+
+/** One harmonic in the windows around one window, each turned back to that window's time. */
+struct Neighbours
+{
+    int numChannels = 0;
+    std::vector<Complex> values;    // [neighbour][channel]
+    std::vector<double> shape;      // a Hann shape over the neighbourhood
+
+    Complex at (size_t i, int ch) const   { return values[i * static_cast<size_t> (numChannels) + static_cast<size_t> (ch)]; }
+    size_t size() const                   { return shape.size(); }
+
+    std::vector<double> distancesFrom (const std::vector<Complex>& centre) const
+    {
+        std::vector<double> distances;
+
+        for (size_t i = 0; i < size(); ++i)
+        {
+            double distance = 0.0;
+
+            for (int ch = 0; ch < numChannels; ++ch)
+                distance += std::norm (at (i, ch) - centre[static_cast<size_t> (ch)]);
+
+            distances.push_back (std::sqrt (distance));
+        }
+
+        return distances;
+    }
+
+    std::vector<Complex> weightedMean (const std::vector<double>& weights) const
+    {
+        std::vector<Complex> mean (static_cast<size_t> (numChannels));
+        const auto total = std::accumulate (weights.begin(), weights.end(), 0.0);
+
+        for (size_t i = 0; i < size() && total > 0.0; ++i)
+            for (int ch = 0; ch < numChannels; ++ch)
+                mean[static_cast<size_t> (ch)] += weights[i] / total * at (i, ch);
+
+        return mean;
+    }
+};
+
+Neighbours neighboursOf (const HarmonicWindows& windows, int k, int w, double number, const std::vector<double>& phase)
+{
+    Neighbours near;
+    near.numChannels = windows.numChannels;
+    const auto first = std::max (0, w - reach), last = std::min (windows.numWindows - 1, w + reach);
+
+    for (int i = first; i <= last; ++i)
+    {
+        // A window mostly outside the signal measured too little to be trusted as a neighbour.
+        if (windows.coverage[static_cast<size_t> (i)] < leastCoverage)
+            continue;
+
+        const auto c = std::cos (0.5 * juce::MathConstants<double>::pi * (i - w) / (reach + 1));
+        near.shape.push_back (c * c);
+
+        for (int ch = 0; ch < windows.numChannels; ++ch)
+            near.values.push_back (windows.at (i, ch, k) * std::polar (1.0, -number * (phase[static_cast<size_t> (i)] - phase[static_cast<size_t> (w)])));
+    }
+
+    return near;
+}
+
+/** The median of each part, each channel: what most neighbours agree on. */
+std::vector<Complex> medianOf (const Neighbours& near)
+{
+    std::vector<Complex> middle;
+
+    for (int ch = 0; ch < near.numChannels; ++ch)
+    {
+        std::vector<double> re, im;
+
+        for (size_t i = 0; i < near.size(); ++i)
+            re.push_back (near.at (i, ch).real()), im.push_back (near.at (i, ch).imag());
+
+        middle.emplace_back (median (re), median (im));
+    }
+
+    return middle;
+}
+
+/** Weights that trust the neighbours which agree with the steady tone: those that stand far
+    apart (a note, a knock) are left out, and the rest count less the further they stray, so
+    the quiet moments between words or notes carry the estimate. Refined a few times from the
+    median (iteratively reweighted least squares with a Cauchy weight). */
+std::vector<double> agreementWeights (const Neighbours& near)
+{
+    auto centre = medianOf (near);
+    auto distances = near.distancesFrom (centre);
+    double centreSize = 0.0;
+
+    for (const auto& c : centre)
+        centreSize += std::norm (c);
+
+    const auto limit = std::max (outlierSpread * median (distances), outlierShare * std::sqrt (centreSize));
+    std::vector<double> weights (near.size());
+
+    for (int round = 0; round < reweightingRounds; ++round)
+    {
+        const auto typical = median (distances);
+        const auto floor = std::max (juce::square (strayFloor * typical), 1.0e-30);
+
+        for (size_t i = 0; i < near.size(); ++i)
+            weights[i] = distances[i] > limit ? 0.0 : near.shape[i] / (juce::square (distances[i]) + floor);
+
+        distances = near.distancesFrom (near.weightedMean (weights));
+    }
+
+    return weights;
+}
+
+/** The weighted mean of the neighbours; zero unless it stands clear of their scatter, when the
+    harmonic has to prove itself. */
+std::vector<Complex> steadyMean (const Neighbours& near, bool mustProveSteady)
+{
+    const auto weights = agreementWeights (near);
+    const auto mean = near.weightedMean (weights);
+
+    if (! mustProveSteady)
+        return mean;
+
+    const auto weightSum = std::accumulate (weights.begin(), weights.end(), 0.0);
+    double meanPower = 0.0, scatter = 0.0, weightSquares = 0.0;
+
+    for (const auto& m : mean)
+        meanPower += std::norm (m);
+
+    for (size_t i = 0; i < near.size() && weightSum > 0.0; ++i)
+    {
+        weightSquares += juce::square (weights[i] / weightSum);
+
+        for (int ch = 0; ch < near.numChannels; ++ch)
+            scatter += weights[i] / weightSum * std::norm (near.at (i, ch) - mean[static_cast<size_t> (ch)]);
+    }
+
+    if (meanPower < steadyAboveScatter * scatter * weightSquares)
+        return std::vector<Complex> (mean.size());
+
+    return mean;
+}
+} // namespace
+
+HumModel of (const HarmonicWindows& windows, const std::vector<int>& numbers, const std::vector<bool>& found,
+             const std::vector<double>& clarity)
+{
+    HumModel model;
+    model.amplitudes.hop = model.turns.hop = windows.hop;
+    model.amplitudes.resize (windows.numWindows, windows.numChannels, windows.numHarmonics);
+    model.turns.resize (windows.numWindows, 1, windows.numHarmonics);
+
+    // The fundamental's phase against the track at each window, and its turn there.
+    std::vector<double> trust;
+
+    for (size_t k = 0; k < numbers.size(); ++k)
+        trust.push_back (juce::square (static_cast<double> (numbers[k])) * clarity[k]);
+
+    const auto turns = TrackCorrection::turns (windows, numbers, trust);
+    std::vector<double> phase { 0.0 }, turnAt;
+
+    for (auto t : turns)
+        phase.push_back (phase.back() + t);
+
+    for (int w = 0; w < windows.numWindows; ++w)
+    {
+        const auto before = w > 0 ? turns[static_cast<size_t> (w - 1)] : (turns.empty() ? 0.0 : turns.front());
+        const auto after = w < static_cast<int> (turns.size()) ? turns[static_cast<size_t> (w)] : before;
+        turnAt.push_back (0.5 * (before + after));
+    }
+
+    for (int k = 0; k < windows.numHarmonics; ++k)
+    {
+        const auto number = static_cast<double> (numbers[static_cast<size_t> (k)]);
+
+        for (int w = 0; w < windows.numWindows; ++w)
+        {
+            const auto turn = number * turnAt[static_cast<size_t> (w)];
+            const auto mean = steadyMean (neighboursOf (windows, k, w, number, phase), ! found[static_cast<size_t> (k)]);
+            // The windows measured a turning tone a little short: a window spans two hops.
+            const auto gain = hannGainAt (turn / juce::MathConstants<double>::pi);
+
+            for (int ch = 0; ch < windows.numChannels; ++ch)
+                model.amplitudes.at (w, ch, k) = mean[static_cast<size_t> (ch)] / gain;
+
+            model.turns.at (w, 0, k) = turn;
+        }
+    }
+
+    return model;
+}
+
+std::vector<int> taken (const HumModel& model)
+{
+    std::vector<int> indices;
+    const auto& a = model.amplitudes;
+
+    for (int k = 0; k < a.numHarmonics; ++k)
+    {
+        int steadyWindows = 0;
+
+        for (int w = 0; w < a.numWindows; ++w)
+        {
+            auto any = false;
+
+            for (int ch = 0; ch < a.numChannels; ++ch)
+                any = any || std::norm (a.at (w, ch, k)) > 0.0;
+
+            steadyWindows += any ? 1 : 0;
+        }
+
+        // Noise alone passes the steadiness test in a window now and then; hum holds.
+        if (steadyWindows >= leastSteadyShare * a.numWindows)
+            indices.push_back (k);
+    }
+
+    return indices;
+}
+
+HumModel only (const HumModel& model, const std::vector<int>& indices)
+{
+    HumModel kept;
+    const auto& a = model.amplitudes;
+    const auto count = static_cast<int> (indices.size());
+    kept.amplitudes.hop = kept.turns.hop = a.hop;
+    kept.amplitudes.resize (a.numWindows, a.numChannels, count);
+    kept.turns.resize (a.numWindows, 1, count);
+
+    for (int w = 0; w < a.numWindows; ++w)
+        for (int i = 0; i < count; ++i)
+        {
+            for (int ch = 0; ch < a.numChannels; ++ch)
+                kept.amplitudes.at (w, ch, i) = a.at (w, ch, indices[static_cast<size_t> (i)]);
+
+            kept.turns.at (w, 0, i) = model.turns.at (w, 0, indices[static_cast<size_t> (i)]);
+        }
+
+    return kept;
+}
+} // namespace SteadyHum
