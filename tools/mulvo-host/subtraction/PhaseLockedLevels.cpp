@@ -1,4 +1,5 @@
 #include "subtraction/PhaseLockedLevels.h"
+#include "subtraction/SpanLevels.h"
 
 #include <cmath>
 
@@ -60,23 +61,5 @@ void PhaseLockedLevels::add (const juce::AudioBuffer<float>& buffer, int numSamp
 
 std::vector<double> PhaseLockedLevels::levelsInDecibels() const
 {
-    // A sine of amplitude a sums to a x span / 4 under the Hann window.
-    const auto scale = 4.0 / static_cast<double> (spanLength);
-    std::vector<double> levels;
-
-    for (int k = 0; k < numHarmonics; ++k)
-    {
-        double power = 0.0;
-
-        for (int ch = 0; ch < numChannels; ++ch)
-        {
-            const auto i = static_cast<size_t> (ch * numHarmonics + k);
-            power += (sumReal[i] * sumReal[i] + sumImag[i] * sumImag[i]) * scale * scale;
-        }
-
-        power /= juce::jmax (1, numChannels);
-        levels.push_back (10.0 * std::log10 (juce::jmax (power, 1.0e-20)));
-    }
-
-    return levels;
+    return levelsFromHannSums (sumReal, sumImag, numChannels, numHarmonics, spanLength);
 }

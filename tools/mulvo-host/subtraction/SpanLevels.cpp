@@ -22,6 +22,12 @@ void SpanLevels::addBlock (juce::int64 blockStart, int length, const std::vector
 
 std::vector<double> SpanLevels::levelsInDecibels() const
 {
+    return levelsFromHannSums (sumReal, sumImag, numChannels, numHarmonics, spanLength);
+}
+
+std::vector<double> levelsFromHannSums (const std::vector<double>& sumReal, const std::vector<double>& sumImag,
+                                        int numChannels, int numHarmonics, juce::int64 spanLength)
+{
     // A sine of amplitude a sums to a x span / 4 under the Hann window.
     const auto scale = 4.0 / static_cast<double> (spanLength);
     std::vector<double> levels;

@@ -24,3 +24,8 @@ private:
     juce::int64 spanLength;
     std::vector<double> sumReal, sumImag;
 };
+
+/** The levels of harmonics from their Hann-weighted sums over a span, [channel][harmonic]: one
+    per harmonic, in dB relative to a full-scale sine, as the power mean over channels. */
+std::vector<double> levelsFromHannSums (const std::vector<double>& sumReal, const std::vector<double>& sumImag,
+                                        int numChannels, int numHarmonics, juce::int64 spanLength);
