@@ -1,21 +1,16 @@
 #include "SpectrumPanels.h"
 
+#include "output/PlotStyle.h"
+
 namespace
 {
 constexpr int panelWidth = 520, panelHeight = 250, columns = 2, headerHeight = 40, margin = 44;
 
-const juce::Colour background { 0xfff7f6f2 };
-const juce::Colour plotArea { 0xffffffff };
-const juce::Colour grid { 0xffe0ddd5 };
-const juce::Colour labelText { 0xff4a4843 };
-const juce::Colour cleanColour { 0xff9a978f };
-const juce::Colour hummyColour { 0xffe08a2c };
-const juce::Colour outputColour { 0xff1b5fae };
-
-juce::Font font (float height, bool bold = false)
-{
-    return juce::FontOptions ("DejaVu Sans", height, bold ? juce::Font::bold : juce::Font::plain);
-}
+using namespace PlotStyle;
+const auto& grid = minorGrid;
+const auto& cleanColour = grey;
+const auto& hummyColour = orange;
+const auto& outputColour = blue;
 
 void drawCurve (juce::Graphics& g, const SpectrumPanels& s, const std::vector<double>& db, juce::Rectangle<float> area,
                 double topDb, double bottomDb, juce::Colour colour, float thickness)

@@ -1,4 +1,5 @@
 #include "output/ResponsePlot.h"
+#include "output/PlotStyle.h"
 
 #include <algorithm>
 
@@ -7,19 +8,9 @@ namespace
 constexpr int marginLeft = 64, marginRight = 28, marginTop = 64, marginBottom = 44;
 constexpr int pointsPerPixel = 4;
 
-const juce::Colour background { 0xfff7f6f2 };
-const juce::Colour plotArea { 0xffffffff };
-const juce::Colour majorGrid { 0xffc9c6bd };
-const juce::Colour minorGrid { 0xffe8e6e0 };
-const juce::Colour labelText { 0xff4a4843 };
-const juce::Colour titleText { 0xff1d1c1a };
-const juce::Colour curve { 0xff1b5fae };
-const juce::Colour marker { 0xffe08a2c };
-
-juce::Font font (float height, bool bold = false)
-{
-    return juce::FontOptions ("DejaVu Sans", height, bold ? juce::Font::bold : juce::Font::plain);
-}
+using namespace PlotStyle;
+const auto& curve = blue;
+const auto& marker = orange;
 
 juce::String frequencyLabel (double hz)
 {
