@@ -41,7 +41,8 @@ trap 'rm -rf "$expected" "$actual" "$tree"' EXIT
     printf '%s\n' /usr/bin/mulvo-host /usr/share/man/man1/mulvo-host.1.gz \
         /usr/share/doc/zel-mulvo/README.md /usr/share/doc/zel-mulvo/copyright \
         /usr/share/doc/zel-mulvo/changelog.gz \
-        /usr/share/doc/zel-mulvo/docs/editor.png /usr/share/doc/zel-mulvo/docs/response.png
+        /usr/share/doc/zel-mulvo/docs/editor.png /usr/share/doc/zel-mulvo/docs/response.png \
+        /usr/share/doc/zel-mulvo/docs/subtraction-spectra.png
 } | sort > "$expected"
 dpkg-deb -x "$deb" "$tree"
 (cd "$tree" && find . -type f -o -type l) | sed 's|^\.||' | sort > "$actual"
