@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The long lifetime stress: every host without a message loop of its own (lv2apply, ffmpeg and
 # GStreamer with the LV2 bundle, mulvo-host with the VST3) makes, runs and destroys RUNS instances
-# (300 by default), two at a time, under AddressSanitizer + UndefinedBehaviorSanitizer (the
-# Debug tree) and under ThreadSanitizer, while two compiles keep both cores busy. The test command
-# runs the same script twenty times a host. Any failed run or sanitizer report fails it.
+# (300 by default), two at a time, under AddressSanitizer + UndefinedBehaviorSanitizer (the Debug
+# tree), while two compiles keep both cores busy. Under ThreadSanitizer, whose runtime cannot be
+# preloaded into a host not built with it, mulvo-host does the same with the VST3, and our own
+# lilv host makes and destroys RUNS LV2 instances in process. The test command runs the same
+# twenty times a host. Any failed run or sanitizer report fails it.
 #     scripts/lifetime-stress.sh [RUNS]
 set -euo pipefail
 source "$(dirname "$0")/lib/common.sh"
@@ -17,7 +19,7 @@ source "$ZEL_ROOT/scripts/lib/tsan-build.sh"
 
 hosted_targets="ZelMulvo_VST3 ZelMulvo_LV2 mulvo-host"
 configure_and_build_targets "$ZEL_DEBUG_BUILD" "$hosted_targets"
-build_tsan_targets "$hosted_targets"
+build_tsan_targets "$hosted_targets ZelMulvoLv2Tests"
 
 # The load: compiles of JUCE's largest module, one per core, again and again until the end. Each
 # loop runs in a process group of its own, so that ending the group ends the compile under way too.
@@ -32,28 +34,29 @@ for _ in $(seq "$(nproc)"); do
     load_groups+=($!)
 done
 
-# Runs the stress for every host against the bundles of one tree. A sanitized bundle takes its
-# runtime from its host: mulvo-host carries it, the other hosts get it preloaded.
-stress_tree() {
-    local tree="$1" runtime="$2" status=0 host
-    local mulvo_host="$tree/tools/mulvo-host/mulvo-host"
-    local artefacts
-    artefacts="$(dirname "$(find "$tree/ZelMulvo_artefacts" -mindepth 2 -maxdepth 2 -type d -name VST3 | head -n 1)")"
+# The bundles of one tree, and the host that comes with it.
+artefacts_of() {
+    dirname "$(find "$1/ZelMulvo_artefacts" -mindepth 2 -maxdepth 2 -type d -name VST3 | head -n 1)"
+}
 
-    bash "$ZEL_ROOT/tests/host/lifetime-stress.sh" mulvo-host "$runs" "$mulvo_host" \
-        "$artefacts/VST3/ZEL MULVO.vst3" || status=1
-
-    for host in lv2apply ffmpeg gstreamer; do
-        ZEL_LV2_HOST_PRELOAD="$(clang++ -print-file-name="$runtime")" ZEL_LV2_HOST_ASAN_OPTIONS=detect_leaks=0 \
-            bash "$ZEL_ROOT/tests/host/lifetime-stress.sh" "$host" "$runs" "$mulvo_host" \
-                "$artefacts/LV2/ZEL MULVO.lv2" urn:zel-audio:mulvo || status=1
-    done
-    return "$status"
+stress_vst3() {
+    local tree="$1"
+    bash "$ZEL_ROOT/tests/host/lifetime-stress.sh" mulvo-host "$runs" "$tree/tools/mulvo-host/mulvo-host" \
+        "$(artefacts_of "$tree")/VST3/ZEL MULVO.vst3"
 }
 
 failed=0
 say "AddressSanitizer and UndefinedBehaviorSanitizer: $runs instances a host"
-stress_tree "$ZEL_DEBUG_BUILD" libclang_rt.asan-x86_64.so || failed=1
-say "ThreadSanitizer: $runs instances a host"
-stress_tree "$ZEL_TSAN_BUILD" libclang_rt.tsan-x86_64.so || failed=1
+stress_vst3 "$ZEL_DEBUG_BUILD" || failed=1
+for host in lv2apply ffmpeg gstreamer; do
+    ZEL_LV2_HOST_PRELOAD="$(clang++ -print-file-name=libclang_rt.asan-x86_64.so)" ZEL_LV2_HOST_ASAN_OPTIONS=detect_leaks=0 \
+        bash "$ZEL_ROOT/tests/host/lifetime-stress.sh" "$host" "$runs" "$ZEL_DEBUG_BUILD/tools/mulvo-host/mulvo-host" \
+            "$(artefacts_of "$ZEL_DEBUG_BUILD")/LV2/ZEL MULVO.lv2" urn:zel-audio:mulvo || failed=1
+done
+
+say "ThreadSanitizer: $runs instances through mulvo-host, and as many LV2 instances through lilv"
+stress_vst3 "$ZEL_TSAN_BUILD" || failed=1
+# The in-process test makes 48 instances a round.
+"$ZEL_TSAN_BUILD/tests/lv2/ZelMulvoLv2Tests" --gtest_filter='Lv2Hosts.InstancesMade*' \
+    --gtest_repeat=$(((runs + 47) / 48)) || failed=1
 exit "$failed"

@@ -21,7 +21,10 @@ build_debug -DZEL_VST3_VALIDATOR="$validator"
 say "running the Debug suite under the sanitizers"
 ctest --test-dir "$ZEL_DEBUG_BUILD" --output-on-failure -j"$(nproc)"
 
-# 3. The thread storm under ThreadSanitizer: only the storm is built and run. Any report fails it.
-build_tsan_targets ZelMulvoStressTests
-say "running the thread storm under ThreadSanitizer"
+# 3. Under ThreadSanitizer: the thread storm, processors made and destroyed off the message thread,
+#    and LV2 instances made and destroyed through lilv while the parameter tree's timer runs (its
+#    runtime cannot be preloaded into foreign hosts, as AddressSanitizer's is). Any report fails it.
+build_tsan_targets "ZelMulvoStressTests ZelMulvoLv2Tests"
+say "running the thread storm and the instance lifetimes under ThreadSanitizer"
 ctest --test-dir "$ZEL_TSAN_BUILD" -L stress --output-on-failure
+ctest --test-dir "$ZEL_TSAN_BUILD" -R '^Lv2Hosts\.InstancesMade' --output-on-failure
