@@ -72,3 +72,22 @@ void HarmonicRotors::next()
     cycles = advanced - std::floor (advanced);
     nextStart += blockLength;
 }
+
+void HarmonicRotors::addTurnedBack (const float* samples, int length, double* sumReal, double* sumImag) const noexcept
+{
+    double* __restrict re = sumReal;
+    double* __restrict im = sumImag;
+
+    for (int n = 0; n < length; ++n)
+    {
+        const auto x = static_cast<double> (samples[n]);
+        const double* __restrict phasorRe = realAt (n);
+        const double* __restrict phasorIm = imagAt (n);
+
+        for (int k = 0; k < numHarmonics; ++k)
+        {
+            re[k] += x * phasorRe[k];
+            im[k] -= x * phasorIm[k];
+        }
+    }
+}

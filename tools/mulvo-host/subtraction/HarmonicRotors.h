@@ -30,6 +30,10 @@ public:
     const double* realAt (int n) const noexcept            { return real.data() + n * numHarmonics; }
     const double* imagAt (int n) const noexcept            { return imag.data() + n * numHarmonics; }
 
+    /** Adds each harmonic of the first `length` samples of the current block, turned back along
+        its phase (x e^(-i k phase)), to sumReal and sumImag, one per harmonic. */
+    void addTurnedBack (const float* samples, int length, double* sumReal, double* sumImag) const noexcept;
+
 private:
     double sampleRate;
     std::function<double (double)> hzAt;

@@ -39,23 +39,8 @@ void HarmonicWindowFit::addBlock (const juce::AudioBuffer<float>& buffer, int of
 
     for (int ch = 0; ch < numChannels; ++ch)
     {
-        const auto* samples = buffer.getReadPointer (ch, offset);
-        double* __restrict sumRe = blockReal.data() + ch * numHarmonics;
-        double* __restrict sumIm = blockImag.data() + ch * numHarmonics;
-
-        for (int n = 0; n < length; ++n)
-        {
-            const auto x = static_cast<double> (samples[n]);
-            const double* __restrict re = rotors.realAt (n);
-            const double* __restrict im = rotors.imagAt (n);
-
-            // Turned back: x e^(-i k phase).
-            for (int k = 0; k < numHarmonics; ++k)
-            {
-                sumRe[k] += x * re[k];
-                sumIm[k] -= x * im[k];
-            }
-        }
+        rotors.addTurnedBack (buffer.getReadPointer (ch, offset), length,
+                              blockReal.data() + ch * numHarmonics, blockImag.data() + ch * numHarmonics);
     }
 
     levels.addBlock (position, length, blockReal, blockImag);

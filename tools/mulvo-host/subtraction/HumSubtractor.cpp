@@ -121,21 +121,10 @@ void HumSubtractor::measureLeft (const float* samples, int ch, int length)
 {
     // What is left, turned back along the phase: the table's "after".
     const auto base = static_cast<size_t> (ch * numHarmonics);
-    double* __restrict leftReal = leftRe.data() + base;
-    double* __restrict leftImag = leftIm.data() + base;
+    auto* leftReal = leftRe.data() + base;
+    auto* leftImag = leftIm.data() + base;
     std::fill (leftReal, leftReal + numHarmonics, 0.0);
     std::fill (leftImag, leftImag + numHarmonics, 0.0);
 
-    for (int n = 0; n < length; ++n)
-    {
-        const auto y = static_cast<double> (samples[n]);
-        const double* __restrict re = rotors.realAt (n);
-        const double* __restrict im = rotors.imagAt (n);
-
-        for (int k = 0; k < numHarmonics; ++k)
-        {
-            leftReal[k] += y * re[k];
-            leftImag[k] -= y * im[k];
-        }
-    }
+    rotors.addTurnedBack (samples, length, leftReal, leftImag);
 }
