@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace zel::host
+{
 namespace
 {
 constexpr int candidatesPerStretch = 8;
@@ -57,3 +59,4 @@ std::vector<double> combCandidates (const FrameBins& frameBins, const StretchSpe
 
     return chosen;
 }
+} // namespace zel::host

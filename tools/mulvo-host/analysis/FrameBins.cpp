@@ -4,6 +4,8 @@
 
 #include <juce_core/juce_core.h>
 
+namespace zel::host
+{
 namespace
 {
 constexpr int longestFrame = 16384, shortestFrame = 2048, framesWanted = 5;
@@ -61,3 +63,4 @@ FrameBins FrameBins::of (const LowBand& band)
 
     return frameBins;
 }
+} // namespace zel::host

@@ -5,6 +5,8 @@
 #include <complex>
 #include <vector>
 
+namespace zel::host
+{
 /** The Fourier bins of Hann-windowed, overlapping frames of a low band, up to LowBand::topHz.
 
     Frames are long (about 2.7 s at 6 kHz: bins 0.37 Hz apart) so that a hum harmonic and a
@@ -23,3 +25,4 @@ struct FrameBins
     int getNumFrames() const noexcept   { return static_cast<int> (starts.size()); }
     double binOf (double hz) const noexcept   { return hz * frameLength / rate; }
 };
+} // namespace zel::host

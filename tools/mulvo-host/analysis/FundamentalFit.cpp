@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace zel::host
+{
 namespace
 {
 constexpr double refineSpan = 0.2, refineStep = 0.005;
@@ -110,3 +112,4 @@ std::vector<FundamentalFit> FundamentalFit::near (const FrameBins& frameBins, co
 
     return fits;
 }
+} // namespace zel::host

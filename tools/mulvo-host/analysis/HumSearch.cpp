@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+namespace zel::host
+{
 namespace
 {
 constexpr int framesPerStretch = 5;
@@ -171,3 +173,4 @@ HumAnalysis findHum (const FrameBins& frameBins, double seconds, const std::func
 
     return analysis;
 }
+} // namespace zel::host

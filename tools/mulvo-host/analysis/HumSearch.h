@@ -5,6 +5,8 @@
 
 #include <functional>
 
+namespace zel::host
+{
 /** Finds mains hum in the frame bins of a recording, and where it is.
 
     What sets hum apart from music and speech at the same frequencies is that it never stops
@@ -24,3 +26,4 @@
     has; the verdict's share is how much of it the segments cover. `progress` hears the share of
     the search done, stretch by stretch. */
 HumAnalysis findHum (const FrameBins&, double seconds, const std::function<void (double)>& progress = {});
+} // namespace zel::host

@@ -1,5 +1,7 @@
 #include "analysis/LowBand.h"
 
+namespace zel::host
+{
 namespace
 {
 constexpr double targetRate = 6000.0;
@@ -29,3 +31,4 @@ void LowBand::add (const juce::AudioBuffer<float>& buffer, int numFrames)
     for (size_t ch = 0; ch < channels.size(); ++ch)
         decimators[ch].push (buffer.getReadPointer (static_cast<int> (ch)), numFrames, channels[ch]);
 }
+} // namespace zel::host

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace zel::host
+{
 /** The part of a recording where hum lives, up to the 20th harmonic of 65 Hz, kept whole at
     a low sample rate (about 6 kHz): ten minutes of stereo take 29 MB. */
 class LowBand
@@ -26,3 +28,4 @@ private:
     std::vector<Decimator> decimators;
     std::vector<std::vector<float>> channels;
 };
+} // namespace zel::host

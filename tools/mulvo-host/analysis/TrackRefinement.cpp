@@ -3,6 +3,8 @@
 #include "analysis/FundamentalPath.h"
 #include "analysis/SteadySums.h"
 
+namespace zel::host
+{
 namespace
 {
 constexpr int framesPerPoint = 3;
@@ -93,3 +95,4 @@ std::vector<FundamentalPoint> refinedTrack (const FrameBins& frameBins, const Hu
     slopesBetweenNeighbours (points);
     return points.size() >= 2 ? points : analysis.track;
 }
+} // namespace zel::host

@@ -3,6 +3,8 @@
 #include "analysis/FrameBins.h"
 #include "analysis/HumAnalysis.h"
 
+namespace zel::host
+{
 /** Redraws the fundamental's track one frame apart, each point from the three frames around it.
 
     The search's stretches are five frames (8 s) long, long enough to tell hum from music but
@@ -15,3 +17,4 @@
     each carries the slope between its neighbours, so the path leaves the ends along the
     hum's latest drift. */
 std::vector<FundamentalPoint> refinedTrack (const FrameBins&, const HumAnalysis&, const std::vector<bool>& humFrames);
+} // namespace zel::host

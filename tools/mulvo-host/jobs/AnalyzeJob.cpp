@@ -9,6 +9,8 @@
 
 #include "plugin/ParameterIds.h"
 
+namespace zel::host
+{
 namespace
 {
 constexpr int framesPerRead = 65536;
@@ -74,3 +76,4 @@ AnalyzeResult analyze (const juce::File& file, const SettingLimits& limits, bool
 
     return result;
 }
+} // namespace zel::host
