@@ -78,11 +78,6 @@ bool takesEncoding (const Container& c, int encoding)
         || (encoding == SF_FORMAT_PCM_32 && c.sndfileContainer != SF_FORMAT_FLAC);
 }
 
-[[noreturn]] void refuse (const juce::String& message)
-{
-    throw ToolError (ExitCode::badCommandLine, message + " (see mulvo-host --help)");
-}
-
 /** What libsndfile calls a container or an encoding, or the fallback when it names none. */
 juce::String libsndfileName (int containerOrEncoding, const char* fallback)
 {
@@ -192,18 +187,18 @@ Request parseRequest (const juce::String& text)
     const auto* c = findContainer (request.container);
 
     if (c == nullptr)
-        refuse ("--format takes one of wav, rf64, w64, aiff, flac, ogg, opus, mp3, not " + quoted (text));
+        throw commandLineError ("--format takes one of wav, rf64, w64, aiff, flac, ogg, opus, mp3, not " + quoted (text));
 
     if (request.encoding.isNotEmpty())
     {
         const auto encoding = request.encoding == "float" ? SF_FORMAT_FLOAT : integerEncoding (request.encoding.getIntValue());
 
         if (c->fixedEncoding != 0)
-            refuse ("--format " + request.container + " takes no encoding; " + c->name + " is always " 
+            throw commandLineError ("--format " + request.container + " takes no encoding; " + c->name + " is always " 
                     + AudioFileFormat (c->sndfileContainer | c->fixedEncoding).describeEncoding());
 
         if (encoding == 0 || ! request.encoding.containsOnly ("0123456789float") || ! takesEncoding (*c, encoding))
-            refuse (juce::String (c->name) + " takes " + (c->takesFloat ? "16, 24, 32 or float" : "16 or 24")
+            throw commandLineError (juce::String (c->name) + " takes " + (c->takesFloat ? "16, 24, 32 or float" : "16 or 24")
                     + " after the colon, not " + quoted (request.encoding));
     }
 
@@ -273,7 +268,7 @@ AudioFileFormat forExtension (const juce::File& file, int integerBits)
     const auto encoding = integerBits == 32 ? SF_FORMAT_FLOAT : integerEncoding (integerBits);
 
     if (! takesEncoding (*found, encoding))
-        refuse (juce::String (found->name) + " cannot hold " + AudioFileFormat (encoding).describeEncoding() + " audio");
+        throw commandLineError (juce::String (found->name) + " cannot hold " + AudioFileFormat (encoding).describeEncoding() + " audio");
 
     return AudioFileFormat (found->sndfileContainer | encoding);
 }
