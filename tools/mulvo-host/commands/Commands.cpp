@@ -64,20 +64,10 @@ RenderJob renderJobFor (const Invocation& invocation, bool writeOutput)
     return job;
 }
 
-int runRender (const Invocation& invocation, std::ostream& out, bool writeOutput)
+/** The summary's first lines: what was read, through what, and what analysis found. */
+void printWhatWasRead (std::ostream& out, const Invocation& invocation, const RenderJob& job, const juce::File& bundle,
+                       const RenderResult& result)
 {
-    // Subtraction involves no plug-in: none is looked for.
-    const auto bundle = invocation.subtracting ? juce::File() : CommandLine::bundleOf (invocation);
-    auto job = renderJobFor (invocation, writeOutput);
-
-    if (! invocation.subtracting)
-        job.plugin = PluginBundle::describe (bundle);
-
-    ProgressBar progress (writeOutput ? "cleaning" : "measuring");
-    job.progress = [&progress] (double fraction) { progress.update (fraction); };
-
-    const auto result = render (job);
-    progress.update (1.0);
     const auto& input = result.input;
 
     out << "input     " << invocation.files[0] << ": "
@@ -89,16 +79,12 @@ int runRender (const Invocation& invocation, std::ostream& out, bool writeOutput
 
     if (result.analysed)
         out << "analysis  " << (result.analysis.hum ? "hum: " : "no hum: ") << result.analysis.reason << "\n";
+}
 
-    if (result.leftAsItIs)
-    {
-        if (writeOutput)
-            out << "output    " << invocation.files[1] << ": left as it is, "
-                << (invocation.format ? "converted to " + result.outputFormat.describe() : juce::String ("a copy of the input")) << "\n";
-
-        return ExitCode::ok;
-    }
-
+/** How the file was cleaned: the settings chosen or the subtraction, and where it went. */
+void printHowItWasCleaned (std::ostream& out, const Invocation& invocation, const RenderJob& job, const RenderResult& result,
+                           bool writeOutput)
+{
     if (job.automatic)
         out << "chose     " << result.suggestion.describe() << "\n"
             << "costs     " << result.suggestion.describeCost() << "\n";
@@ -118,7 +104,34 @@ int runRender (const Invocation& invocation, std::ostream& out, bool writeOutput
     if (writeOutput)
         out << "output    " << invocation.files[1] << ": "
             << result.outputFormat.describe() << "\n";
+}
 
+int runRender (const Invocation& invocation, std::ostream& out, bool writeOutput)
+{
+    // Subtraction involves no plug-in: none is looked for.
+    const auto bundle = invocation.subtracting ? juce::File() : CommandLine::bundleOf (invocation);
+    auto job = renderJobFor (invocation, writeOutput);
+
+    if (! invocation.subtracting)
+        job.plugin = PluginBundle::describe (bundle);
+
+    ProgressBar progress (writeOutput ? "cleaning" : "measuring");
+    job.progress = [&progress] (double fraction) { progress.update (fraction); };
+
+    const auto result = render (job);
+    progress.update (1.0);
+    printWhatWasRead (out, invocation, job, bundle, result);
+
+    if (result.leftAsItIs)
+    {
+        if (writeOutput)
+            out << "output    " << invocation.files[1] << ": left as it is, "
+                << (invocation.format ? "converted to " + result.outputFormat.describe() : juce::String ("a copy of the input")) << "\n";
+
+        return ExitCode::ok;
+    }
+
+    printHowItWasCleaned (out, invocation, job, result, writeOutput);
     out << "\n" << formatHumReport (result.hum).joinIntoString ("\n") << "\n";
 
     if (invocation.rowsTo != juce::File())
