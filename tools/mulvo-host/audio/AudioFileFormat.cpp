@@ -301,7 +301,7 @@ AudioFileFormat forExtension (const juce::File& file, int integerBits)
     if (found->fixedEncoding != 0)
         return AudioFileFormat (found->sndfileContainer | found->fixedEncoding);
 
-    // 32 bits make a float file, as JUCE's WAV writer always did.
+    // 32 bits mean float: --help promises generate's 32-bit recordings are float.
     const auto encoding = integerBits == 32 ? SF_FORMAT_FLOAT : integerEncoding (integerBits);
 
     if (! takesEncoding (*found, encoding))
