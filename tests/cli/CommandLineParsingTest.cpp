@@ -13,6 +13,22 @@ Invocation parsed (const juce::String& commandLine)
 {
     return CommandLine::parse (juce::StringArray::fromTokens (commandLine, false));
 }
+
+/** The message the parser refuses the command line with (its exit code must be that of a bad
+    command line); empty when it accepts it. */
+juce::String refusalOf (const juce::String& commandLine)
+{
+    try
+    {
+        parsed (commandLine);
+        return {};
+    }
+    catch (const ToolError& error)
+    {
+        EXPECT_EQ (error.getExitCode(), ExitCode::badCommandLine) << commandLine;
+        return error.what();
+    }
+}
 } // namespace
 
 TEST (CommandLineParsing, RefusesEachMistakeWithItsOwnMessage)
@@ -59,37 +75,13 @@ TEST (CommandLineParsing, RefusesEachMistakeWithItsOwnMessage)
     };
 
     for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.commandLine);
-
-        try
-        {
-            parsed (c.commandLine);
-            ADD_FAILURE() << "accepted";
-        }
-        catch (const ToolError& error)
-        {
-            EXPECT_EQ (error.getExitCode(), ExitCode::badCommandLine);
-            EXPECT_EQ (juce::String (error.what()), juce::String (c.message) + " (see mulvo-host --help)");
-        }
-    }
+        EXPECT_EQ (refusalOf (c.commandLine), juce::String (c.message) + " (see mulvo-host --help)") << c.commandLine;
 }
 
 TEST (CommandLineParsing, ANonNumberInSetIsNamedByTheParameter)
 {
-    for (const auto* value : { "freq=abc", "freq=inf" })
-    {
-        try
-        {
-            parsed (juce::String ("render a.wav b.wav --set ") + value);
-            ADD_FAILURE() << value << " was accepted";
-        }
-        catch (const ToolError& error)
-        {
-            EXPECT_EQ (error.getExitCode(), ExitCode::badCommandLine);
-            EXPECT_EQ (juce::String (error.what()), juce::String (value) + " is not a number; --set takes plain values, as in freq=60");
-        }
-    }
+    for (const juce::String value : { "freq=abc", "freq=inf" })
+        EXPECT_EQ (refusalOf ("render a.wav b.wav --set " + value), value + " is not a number; --set takes plain values, as in freq=60");
 }
 
 TEST (CommandLineParsing, HelpWinsWhereverItIsAsked)
