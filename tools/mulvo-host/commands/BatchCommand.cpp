@@ -3,6 +3,7 @@
 #include "base/Interruption.h"
 #include "base/OutputFile.h"
 #include "base/ToolError.h"
+#include "commands/OptionValues.h"
 #include "output/BatchReport.h"
 #include "output/ProgressBar.h"
 
@@ -58,7 +59,7 @@ std::vector<FileJob> plan (const Invocation& invocation, const juce::File& rowsF
     {
         FileJob job;
         job.name = name;
-        job.input = juce::File::getCurrentWorkingDirectory().getChildFile (name);
+        job.input = OptionValues::file (name);
         job.output = outputFor (invocation, job.input);
         job.rows = rowsFolder.getChildFile (juce::String (jobs.size()) + ".json");
         job.weight = juce::jmax<double> (1.0, static_cast<double> (job.input.getSize()));

@@ -4,6 +4,7 @@
 #include "audio/TestSignal.h"
 #include "commands/AnalyzeCommand.h"
 #include "commands/BatchCommand.h"
+#include "commands/OptionValues.h"
 #include "base/Interruption.h"
 #include "base/ToolError.h"
 #include "hosting/HostView.h"
@@ -18,11 +19,6 @@ namespace zel::host
 {
 namespace
 {
-juce::File fileArgument (const juce::String& path)
-{
-    return juce::File::getCurrentWorkingDirectory().getChildFile (path);
-}
-
 void print (std::ostream& out, const juce::String& label, const juce::StringArray& lines)
 {
     for (int i = 0; i < lines.size(); ++i)
@@ -49,8 +45,8 @@ juce::String describeSubtraction (const RenderResult& result)
 RenderJob renderJobFor (const Invocation& invocation, bool writeOutput)
 {
     RenderJob job;
-    job.input = fileArgument (invocation.files[0]);
-    job.output = writeOutput ? fileArgument (invocation.files[1]) : juce::File();
+    job.input = OptionValues::file (invocation.files[0]);
+    job.output = writeOutput ? OptionValues::file (invocation.files[1]) : juce::File();
     job.settings = invocation.settings;
     job.blockSize = invocation.blockSize;
     job.format = invocation.format;
@@ -145,7 +141,7 @@ int runPlot (const Invocation& invocation, std::ostream& out)
     const auto bundle = CommandLine::bundleOf (invocation);
 
     PlotJob job;
-    job.output = fileArgument (invocation.files[0]);
+    job.output = OptionValues::file (invocation.files[0]);
 
     if (! invocation.subtracting)
         job.plugin = PluginBundle::describe (bundle);
@@ -187,7 +183,7 @@ int runGenerate (const Invocation& invocation, std::ostream& out)
     recording.seconds = invocation.seconds;
     recording.mainsFrequency = invocation.mainsFrequency;
 
-    const auto target = fileArgument (invocation.files[0]);
+    const auto target = OptionValues::file (invocation.files[0]);
     const auto format = AudioFileFormats::forExtension (target, invocation.bits);
     const auto audio = recording.make();
     Interruption::throwIfRequested();

@@ -58,8 +58,8 @@ PluginSettings::Assignment assignment (const juce::String& text)
     const auto valueText = text.substring (equals + 1).trim();
     const auto value = finiteNumber (valueText);
 
-    // Named by the parameter rather than the option, and without the pointer to --help, as the
-    // plug-in's own range checks are.
+    // Said of the parameter, without the pointer to --help, as HostedParameters says that a
+    // value is out of range.
     if (! value)
         throw ToolError (ExitCode::badCommandLine, id + "=" + valueText + " is not a number; --set takes plain values, as in freq=60");
 

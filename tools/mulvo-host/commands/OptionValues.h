@@ -16,7 +16,7 @@ namespace OptionValues
     /** --set's ID=VALUE. */
     PluginSettings::Assignment assignment (const juce::String& text);
 
-    /** A file or folder, relative to the working directory. */
+    /** A file or folder as named on the command line: relative to the working directory. */
     juce::File file (const juce::String& text);
 }
 } // namespace zel::host
