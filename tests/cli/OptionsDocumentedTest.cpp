@@ -1,6 +1,10 @@
 // The command line is described three times, for three readers: --help, the man page and the
-// README. Every option --help lists must be in the other two, as the source tree has them.
+// README. Every option the parser takes is in --help (but the one a batch passes to itself), and
+// every option --help lists is in the other two, as the source tree has them.
 #include "ToolTestSupport.h"
+
+#include "commands/CommandLine.h"
+#include "commands/CommandLineOptions.h"
 
 #include <regex>
 #include <set>
@@ -26,6 +30,15 @@ juce::String sourceFile (const char* path)
     return juce::File (ZEL_SOURCE_DIR).getChildFile (path).loadFileAsString();
 }
 } // namespace
+
+TEST (HelpText, ListsEveryOptionTheParserTakes)
+{
+    const auto listed = optionsIn (CommandLine::helpText());
+
+    for (const auto& option : commandLineOptions())
+        EXPECT_TRUE (option.section == CommandLineOption::HelpSection::hidden || listed.count (option.name.toStdString()) == 1)
+            << "--help does not mention " << option.name;
+}
 
 using DocumentedOptions = ScratchFolder;
 

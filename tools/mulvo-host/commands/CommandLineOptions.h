@@ -35,7 +35,8 @@ struct CommandLineOption
     bool takesValue() const noexcept   { return valueName != nullptr; }
 };
 
-/** Every option, in the order --help lists them. */
+/** Every option, in the order --help lists them (and in which the first option that sets up the
+    plug-in is named when --subtract refuses it). */
 const std::vector<CommandLineOption>& commandLineOptions();
 
 /** The option of this name, or nullptr. */
