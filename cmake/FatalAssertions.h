@@ -1,7 +1,7 @@
 #pragma once
 
 // Force-included into every C++ file of a build made with ZEL_FATAL_ASSERTIONS (see
-// FatalAssertions.cmake). In a Debug build JUCE's jassert is live, but on Linux without a
+// Toolchain.cmake). In a Debug build JUCE's jassert is live, but on Linux without a
 // debugger a failed one only prints "JUCE Assertion failure in file:line" and carries on, so a
 // test run would pass over it. Here it prints the same line and a backtrace, then aborts: the
 // test that fired it fails, and names itself.

@@ -8,9 +8,10 @@ bash "$ZEL_ROOT/scripts/install-deps.sh"
 source "$ZEL_ROOT/scripts/lib/configure.sh"
 
 # Only what a user runs: the plug-in in every format and the command-line host (the test command
-# builds the tests in the same tree).
-configure_and_build_targets "$ZEL_BUILD" "ZelMulvo_All mulvo-host" -DCMAKE_BUILD_TYPE=Release \
-    -DZEL_INSTALL_PLUGIN=ON
+# builds the tests in the same tree). This command alone has the tree copy the bundles into the
+# per-user folders after each build; configuring the tree from its preset again stops that.
+configure_preset release -DZEL_INSTALL_PLUGIN=ON
+build_preset release "ZelMulvo_All mulvo-host"
 bundle="$HOME/.vst3/ZEL MULVO.vst3"
 lv2_bundle="$HOME/.lv2/ZEL MULVO.lv2"
 [ -f "$bundle/Contents/Resources/moduleinfo.json" ] || die "the bundle was not installed at $bundle"

@@ -4,9 +4,9 @@
 #
 #   scripts/fuzz-state.sh [SECONDS] [more libFuzzer flags]     (default: 600 seconds)
 #
-# The corpus grows in build-debug/tests/fuzz/corpus. A finding is written next to it as
+# The corpus grows in build/debug/tests/fuzz/corpus. A finding is written next to it as
 # crash-*, oom-*, leak-* or timeout-*; replay it with
-#   build-debug/tests/fuzz/ZelMulvoStateFuzzer build-debug/tests/fuzz/crash-...
+#   build/debug/tests/fuzz/ZelMulvoStateFuzzer build/debug/tests/fuzz/crash-...
 set -euo pipefail
 source "$(dirname "$0")/lib/common.sh"
 
@@ -15,10 +15,10 @@ seconds="${1:-600}"
 
 bash "$ZEL_ROOT/scripts/install-deps.sh" --with-test-tools
 source "$ZEL_ROOT/scripts/lib/configure.sh"
-source "$ZEL_ROOT/scripts/lib/debug-build.sh"
-build_debug
+configure_preset debug
+build_preset debug "ZelMulvoStateSeeds ZelMulvoStateFuzzer"
 
-fuzz="$ZEL_DEBUG_BUILD/tests/fuzz"
+fuzz="$(tree_dir debug)/tests/fuzz"
 "$fuzz/ZelMulvoStateSeeds" "$fuzz/seeds"
 mkdir -p "$fuzz/corpus"
 

@@ -14,16 +14,18 @@ runs="${1:-300}"
 
 bash "$ZEL_ROOT/scripts/install-deps.sh" --with-test-tools
 source "$ZEL_ROOT/scripts/lib/configure.sh"
-source "$ZEL_ROOT/scripts/lib/debug-build.sh"
-source "$ZEL_ROOT/scripts/lib/tsan-build.sh"
 
+debug_tree="$(tree_dir debug)"
+tsan_tree="$(tree_dir tsan)"
 hosted_targets="ZelMulvo_VST3 ZelMulvo_LV2 mulvo-host"
-configure_and_build_targets "$ZEL_DEBUG_BUILD" "$hosted_targets"
-build_tsan_targets "$hosted_targets ZelMulvoLv2Tests"
+configure_preset debug
+build_preset debug "$hosted_targets"
+configure_preset tsan
+build_preset tsan "$hosted_targets ZelMulvoLv2Tests"
 
 # The load: compiles of JUCE's largest module, one per core, again and again until the end. Each
 # loop runs in a process group of its own, so that ending the group ends the compile under way too.
-juce_dir="$(sed -n 's/^ZEL_JUCE_DIR:PATH=//p' "$ZEL_DEBUG_BUILD/CMakeCache.txt")"
+juce_dir="$(sed -n 's/^ZEL_JUCE_DIR:PATH=//p' "$debug_tree/CMakeCache.txt")"
 load_groups=()
 trap 'for group in "${load_groups[@]}"; do kill -- "-$group" 2> /dev/null || true; done' EXIT
 for _ in $(seq "$(nproc)"); do
@@ -47,16 +49,16 @@ stress_vst3() {
 
 failed=0
 say "AddressSanitizer and UndefinedBehaviorSanitizer: $runs instances a host"
-stress_vst3 "$ZEL_DEBUG_BUILD" || failed=1
+stress_vst3 "$debug_tree" || failed=1
 for host in lv2apply ffmpeg gstreamer; do
     ZEL_LV2_HOST_PRELOAD="$(clang++ -print-file-name=libclang_rt.asan-x86_64.so)" ZEL_LV2_HOST_ASAN_OPTIONS=detect_leaks=0 \
-        bash "$ZEL_ROOT/tests/host/lifetime-stress.sh" "$host" "$runs" "$ZEL_DEBUG_BUILD/tools/mulvo-host/mulvo-host" \
-            "$(artefacts_of "$ZEL_DEBUG_BUILD")/LV2/ZEL MULVO.lv2" urn:zel-audio:mulvo || failed=1
+        bash "$ZEL_ROOT/tests/host/lifetime-stress.sh" "$host" "$runs" "$debug_tree/tools/mulvo-host/mulvo-host" \
+            "$(artefacts_of "$debug_tree")/LV2/ZEL MULVO.lv2" urn:zel-audio:mulvo || failed=1
 done
 
 say "ThreadSanitizer: $runs instances through mulvo-host, and as many LV2 instances through lilv"
-stress_vst3 "$ZEL_TSAN_BUILD" || failed=1
+stress_vst3 "$tsan_tree" || failed=1
 # The in-process test makes 48 instances a round.
-"$ZEL_TSAN_BUILD/tests/lv2/ZelMulvoLv2Tests" --gtest_filter='Lv2Hosts.InstancesMade*' \
+"$tsan_tree/tests/lv2/ZelMulvoLv2Tests" --gtest_filter='Lv2Hosts.InstancesMade*' \
     --gtest_repeat=$(((runs + 47) / 48)) || failed=1
 exit "$failed"

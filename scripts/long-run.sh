@@ -10,9 +10,10 @@ source "$(dirname "$0")/lib/common.sh"
 bash "$ZEL_ROOT/scripts/install-deps.sh"
 source "$ZEL_ROOT/scripts/lib/configure.sh"
 
-configure_and_build_targets "$ZEL_BUILD" ZelMulvoLongRun -DCMAKE_BUILD_TYPE=Release
-runner="$(find "$ZEL_BUILD" -type f -name ZelMulvoLongRun -perm -u+x | head -n 1)"
-[ -n "$runner" ] || die "ZelMulvoLongRun was not built"
+configure_preset release
+build_preset release ZelMulvoLongRun
+runner="$ZEL_BUILD/tests/stress/ZelMulvoLongRun"
+[ -x "$runner" ] || die "ZelMulvoLongRun was not built"
 
 say "streaming (an hour of audio takes under a minute on one core)"
 "$runner" "$@"

@@ -12,11 +12,10 @@ source "$(dirname "$0")/lib/common.sh"
 bash "$ZEL_ROOT/scripts/install-deps.sh" --with-packaging-tools
 source "$ZEL_ROOT/scripts/lib/configure.sh"
 
-# Making a package installs nothing for whoever makes it: a tree made here does not copy its
-# bundle into ~/.vst3 after each build. A tree that exists keeps its own setting.
-options=(-DCMAKE_BUILD_TYPE=Release)
-[ -f "$ZEL_BUILD/CMakeCache.txt" ] || options+=(-DZEL_INSTALL_PLUGIN=OFF)
-configure_and_build_targets "$ZEL_BUILD" package_contents "${options[@]}" >&2
+# Making a package installs nothing for whoever makes it: the release preset does not copy the
+# bundles into ~/.vst3 and ~/.lv2 after each build.
+configure_preset release
+build_preset release package_contents
 
 say "packing"
 mkdir -p "$ZEL_BUILD/package"

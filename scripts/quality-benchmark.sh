@@ -16,8 +16,9 @@ source "$ZEL_ROOT/scripts/lib/configure.sh"
 table="${1:-$ZEL_BUILD/quality/table.md}"
 picture="${2:-$ZEL_ROOT/docs/subtraction-spectra.png}"
 
-configure_and_build_targets "$ZEL_BUILD" "mulvo-host ZelMulvo_VST3 mulvo-quality-benchmark" -DCMAKE_BUILD_TYPE=Release \
-    -DZEL_BUILD_BENCHMARKS=ON -DZEL_INSTALL_PLUGIN=OFF >&2
+# The benchmark drives the release tree's command-line host, so it is built in that tree.
+configure_preset release -DZEL_BUILD_BENCHMARKS=ON
+build_preset release "mulvo-host ZelMulvo_VST3 mulvo-quality-benchmark"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/mulvo-quality.XXXXXX")"
 trap 'rm -rf "$work"' EXIT

@@ -2,7 +2,8 @@
 
 ZEL_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 ZEL_CACHE="${ZEL_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/zel-mulvo}"
-ZEL_BUILD="${ZEL_BUILD_DIR:-$ZEL_ROOT/build}"
+# The release tree; the other trees are folders inside it (CMakePresets.json).
+ZEL_BUILD="$ZEL_ROOT/build"
 
 say() { printf '==> %s\n' "$*" >&2; }
 die() { printf 'error: %s\n' "$*" >&2; exit 1; }

@@ -9,34 +9,38 @@ export CCACHE_NOHASHDIR=1
 # unless this says otherwise.
 export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 
-# Configures a tree (once with Ninja when it is installed; an existing tree keeps its generator).
-# CMake fetches JUCE itself unless ZEL_JUCE_DIR names a tree.
-configure_tree() {
-    local dir="$1"; shift
+# Each build tree is a preset of CMakePresets.json, which says how it compiles; the functions
+# below name the preset and add only what is found at run time. A preset's tree is build/<preset>,
+# the release tree build/ itself.
+tree_dir() {
+    if [ "$1" = release ]; then echo "$ZEL_BUILD"; else echo "$ZEL_BUILD/$1"; fi
+}
+
+# Configures the tree of a preset; extra arguments are cache settings (-DNAME=value). CMake
+# fetches JUCE itself unless ZEL_JUCE_DIR names a tree.
+configure_preset() {
+    local preset="$1"; shift
     local args=()
-    if [ ! -f "$dir/CMakeCache.txt" ] && command -v ninja >/dev/null; then
-        args+=(-G Ninja)
-    fi
     [ -n "${ZEL_JUCE_DIR:-}" ] && args+=(-DZEL_JUCE_DIR="$ZEL_JUCE_DIR")
-    say "configuring $dir"
-    cmake -S "$ZEL_ROOT" -B "$dir" "${args[@]}" "$@" >&2
+    say "configuring the $preset tree, $(tree_dir "$preset")"
+    (cd "$ZEL_ROOT" && cmake --preset "$preset" "${args[@]}" "$@") >&2
 }
 
-# Configures and builds every target of a tree.
-configure_and_build() {
-    local dir="$1"; shift
-    configure_tree "$dir" "$@"
-    say "building $dir (the first build compiles JUCE and takes a few minutes)"
-    cmake --build "$dir" -j"$(nproc)"
+# Builds the tree of a preset: what its build preset names, or the targets given (a
+# space-separated list).
+build_preset() {
+    local preset="$1" targets="${2:-}"
+    local args=()
+    # shellcheck disable=SC2206 # the list is split on purpose
+    [ -n "$targets" ] && args+=(--target $targets)
+    say "building ${targets:-the $preset tree} (the first build compiles JUCE and takes a few minutes)"
+    (cd "$ZEL_ROOT" && cmake --build --preset "$preset" "${args[@]}") >&2
 }
 
-# Like configure_and_build, but builds only the named targets (a space-separated list).
-configure_and_build_targets() {
-    local dir="$1" targets="$2"; shift 2
-    configure_tree "$dir" "$@"
-    say "building $targets in $dir"
-    # shellcheck disable=SC2086 # the list is split on purpose
-    cmake --build "$dir" -j"$(nproc)" --target $targets
+# Runs the tests of a test preset, as many at once as there are cores.
+test_preset() {
+    say "running the tests of $1"
+    (cd "$ZEL_ROOT" && ctest --preset "$1" -j"$(nproc)")
 }
 
 show_plugin_working() {

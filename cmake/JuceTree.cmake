@@ -1,4 +1,4 @@
-# Locates a JUCE 8 source tree and adds it to the build.
+# The JUCE 8 source tree the build uses: fetched when none is given, checked, and added.
 #
 # ZEL_JUCE_DIR may point at any JUCE 8 tree a developer already has. Left empty, the tree comes
 # from Debian's juce source package (with Debian's patches, which make JUCE link the system
