@@ -15,10 +15,16 @@ StretchSpectrum StretchSpectrum::of (const FrameBins& frameBins, int first, int 
 {
     StretchSpectrum stretch { first, count, std::vector<double> (static_cast<size_t> (frameBins.numBins)), {} };
 
-    for (const auto& channel : frameBins.bins)
+    for (int ch = 0; ch < frameBins.getNumChannels(); ++ch)
+    {
         for (int t = first; t < first + count; ++t)
+        {
+            const auto* bins = frameBins.frame (ch, t);
+
             for (int b = 0; b < frameBins.numBins; ++b)
-                stretch.power[static_cast<size_t> (b)] += std::norm (std::complex<double> (channel[static_cast<size_t> (t)][static_cast<size_t> (b)])) / count;
+                stretch.power[static_cast<size_t> (b)] += std::norm (std::complex<double> (bins[b])) / count;
+        }
+    }
 
     stretch.floor.resize (stretch.power.size());
     std::vector<double> window;
