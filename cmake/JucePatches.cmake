@@ -184,3 +184,16 @@ function(zel_patch_juce_x11_display)
                         "when DISPLAY is unset, and the test of hosts without a display will say so.")
     endif()
 endfunction()
+
+# JUCE's message manager lock, patched by the series in patches/message-manager-lock. A JUCE 8
+# release whose file no longer takes a patch builds with its own, after a warning.
+function(zel_patch_juce_message_manager_lock)
+    _zel_patch_module_file(juce_events messages/juce_MessageManager.cpp message-manager-lock
+                           applied patch_output)
+
+    if(NOT applied)
+        message(WARNING "${patch_output}\nJUCE's message manager lock is used unpatched: a lock "
+                        "taken on the message thread keeps its entry mutex, and the test of it "
+                        "will say so.")
+    endif()
+endfunction()

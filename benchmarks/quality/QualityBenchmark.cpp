@@ -96,14 +96,14 @@ std::vector<Method> methodsWith (const juce::String& tool)
 
 void write (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate)
 {
-    AudioFileWriter writer (file, WavOutput::formatFor (32), sampleRate, audio.getNumChannels());
+    zel::host::AudioFileWriter writer (file, zel::host::WavOutput::formatFor (32), sampleRate, audio.getNumChannels());
     writer.write (audio, audio.getNumSamples());
     writer.commit();
 }
 
 juce::AudioBuffer<float> read (const juce::File& file)
 {
-    AudioFileReader reader (file);
+    zel::host::AudioFileReader reader (file);
     juce::AudioBuffer<float> audio (reader.getFacts().numChannels, static_cast<int> (reader.getFacts().numFrames));
     reader.readNext (audio, audio.getNumSamples());
     return audio;

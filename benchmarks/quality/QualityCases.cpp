@@ -2,6 +2,8 @@
 
 #include "HumScenes.h"
 
+namespace HumScenes = zel::host::HumScenes;
+
 namespace
 {
 constexpr double twoPi = juce::MathConstants<double>::twoPi;

@@ -113,7 +113,7 @@ std::optional<double> onsetError (const QualityCase& c, const juce::AudioBuffer<
 
 std::vector<double> spectrumOf (const juce::AudioBuffer<float>& signal, int fftSize)
 {
-    const Fft fft (fftSize);
+    const zel::host::Fft fft (fftSize);
     std::vector<double> power (static_cast<size_t> (fftSize / 2));
     std::vector<std::complex<float>> frame (static_cast<size_t> (fftSize));
     int frames = 0;

@@ -6,7 +6,7 @@ namespace
 {
 constexpr int panelWidth = 520, panelHeight = 250, columns = 2, headerHeight = 40, margin = 44;
 
-using namespace PlotStyle;
+using namespace zel::host::PlotStyle;
 const auto& grid = minorGrid;
 const auto& cleanColour = grey;
 const auto& hummyColour = orange;

@@ -8,6 +8,8 @@
 
 #include <sndfile.h>
 
+namespace zel::host
+{
 namespace
 {
 constexpr double sceneRate = 48000.0;
@@ -255,3 +257,4 @@ TEST_F (HumAnalysisOfARecording, SaysWhereHumStartsAndStopsAndCallsNoHumFreeStre
                   << analysis.reason << "\n";
     }
 }
+} // namespace zel::host

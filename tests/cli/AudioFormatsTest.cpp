@@ -8,6 +8,8 @@
 #include "base/ToolError.h"
 #include "jobs/RenderJob.h"
 
+namespace zel::host
+{
 namespace
 {
 juce::File writeRecording (const juce::File& file, int bits = 24, double seconds = 2.0)
@@ -119,3 +121,4 @@ TEST_F (AudioFormats, AFileCutShortIsRefusedInEveryContainer)
         }
     }
 }
+} // namespace zel::host

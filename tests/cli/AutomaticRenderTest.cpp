@@ -10,6 +10,8 @@
 
 #include <complex>
 
+namespace zel::host
+{
 namespace
 {
 constexpr double recordingRate = 48000.0;
@@ -168,3 +170,4 @@ TEST_F (AutomaticRender, FollowingADriftingHumLeavesLessOfItThanAFixedCutAndNoCl
               << juce::String (highFixed, 2) << " dB fixed, " << juce::String (highFollowed, 2) << " dB followed ("
               << juce::String (highFollowed - highFixed, 3) << " dB); settings " << followed.suggestion.describe() << "\n";
 }
+} // namespace zel::host

@@ -5,6 +5,8 @@
 #include "audio/TestSignal.h"
 #include "audio/WavOutput.h"
 
+namespace zel::host
+{
 using Batch = ScratchFolder;
 
 TEST_F (Batch, OneBrokenFileDoesNotStopTheOthersAndEachOutputIsWhatASingleRunGives)
@@ -56,3 +58,4 @@ TEST_F (Batch, BatchOptionsNeedAnOutputFolder)
     EXPECT_EQ (missing.exitCode, 5);
     EXPECT_TRUE (missing.err.contains ("does not exist")) << missing.err;
 }
+} // namespace zel::host

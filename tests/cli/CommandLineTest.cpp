@@ -3,8 +3,8 @@
 #include "ToolTestSupport.h"
 #include "tests/support/WavFixture.h"
 
-
-
+namespace zel::host
+{
 class ToolCommandLine : public ScratchFolder
 {
 protected:
@@ -133,3 +133,4 @@ TEST_F (ToolCommandLine, InterruptedRenderLeavesNothingBehind)
     EXPECT_EQ (listing (folder), before);
     EXPECT_EQ (file ("existing.wav").loadFileAsString(), "what was here before");
 }
+} // namespace zel::host

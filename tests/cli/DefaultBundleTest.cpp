@@ -4,6 +4,8 @@
 #include "base/ToolError.h"
 #include "ToolTestSupport.h"
 
+namespace zel::host
+{
 using DefaultBundleSearch = ScratchFolder;
 
 TEST_F (DefaultBundleSearch, RunFromTheBuildTreeItLoadsWhatThatTreeMade)
@@ -51,3 +53,4 @@ TEST_F (DefaultBundleSearch, TheFirstPlaceHoldingABundleWinsAndNoneIsAOneLineErr
     ASSERT_TRUE (user.createDirectory());
     EXPECT_EQ (DefaultBundle::firstExisting (places), user);
 }
+} // namespace zel::host

@@ -2,6 +2,8 @@
 
 #include "audio/AudioFileReader.h"
 
+namespace zel::host
+{
 namespace HumScenes
 {
 namespace
@@ -164,3 +166,4 @@ void mixInto (juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
         a.addFrom (ch, 0, b, ch % b.getNumChannels(), 0, juce::jmin (a.getNumSamples(), b.getNumSamples()));
 }
 } // namespace HumScenes
+} // namespace zel::host

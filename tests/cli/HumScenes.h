@@ -4,6 +4,8 @@
 
 #include <functional>
 
+namespace zel::host
+{
 /** Recordings for judging hum analysis, made in memory: pink noise, mains hum with harmonics
     (steady or drifting), a bass line and speech, to be mixed. Levels are in dB relative to
     full scale; every generator gives the same samples for the same arguments. */
@@ -37,3 +39,4 @@ namespace HumScenes
     /** Adds b into a, sample by sample, over a's length. */
     void mixInto (juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b);
 }
+} // namespace zel::host

@@ -8,6 +8,8 @@
 #include "hosting/HostView.h"
 #include "jobs/RenderJob.h"
 
+namespace zel::host
+{
 namespace
 {
 double levelAt (const juce::AudioBuffer<float>& audio, double sampleRate, double hz)
@@ -171,3 +173,4 @@ TEST (HostState, StateSavedThroughTheHostGivesTheSameRenderInANewInstance)
     EXPECT_TRUE (identical (fromRestored, fromOriginal));
     EXPECT_FALSE (identical (fromRestored, renderInMemory ({}, 48000.0, 512, input)));
 }
+} // namespace zel::host

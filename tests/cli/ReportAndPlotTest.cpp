@@ -6,6 +6,8 @@
 #include "jobs/RenderJob.h"
 #include "plugin/ParameterIds.h"
 
+namespace zel::host
+{
 using HumReportOfAFile = ScratchFolder;
 
 TEST_F (HumReportOfAFile, ShowsEachActiveHarmonicBeforeAndAfter)
@@ -97,3 +99,4 @@ TEST_F (ResponsePicture, IsAPngOfTheMeasuredResponse)
     EXPECT_EQ (image.getWidth(), 1000);
     EXPECT_EQ (image.getHeight(), 500);
 }
+} // namespace zel::host

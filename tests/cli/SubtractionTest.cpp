@@ -7,6 +7,8 @@
 
 #include <cstring>
 
+namespace zel::host
+{
 namespace
 {
 constexpr double seconds = 12.0;
@@ -190,3 +192,4 @@ TEST_F (SubtractionTest, GivesTheSameBytesAloneAndInABatchOfAnyWidth)
     EXPECT_EQ (bytesOf (file ("alone.wav")), bytesOf (folder.getChildFile ("one").getChildFile ("in1.wav")));
 }
 } // namespace
+} // namespace zel::host

@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace zel::host
+{
 juce::PluginDescription builtPlugin()
 {
     static const auto description = PluginBundle::describe (juce::File (ZEL_VST3_BUNDLE));
@@ -105,3 +107,4 @@ juce::MemoryBlock bytesOf (const juce::File& file)
     file.loadFileAsData (block);
     return block;
 }
+} // namespace zel::host

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace zel::host
+{
 /** The ZEL MULVO bundle this build made, as the tool describes it. */
 juce::PluginDescription builtPlugin();
 
@@ -39,3 +41,4 @@ juce::StringArray listing (const juce::File& folder);
 
 /** A file's bytes, for comparing outputs byte for byte. */
 juce::MemoryBlock bytesOf (const juce::File& file);
+} // namespace zel::host

@@ -16,6 +16,8 @@
 
 #include <iostream>
 
+namespace zel::host
+{
 namespace
 {
 const juce::File builtBundle (ZEL_VST3_BUNDLE);
@@ -302,3 +304,4 @@ TEST_P (DawScenarioTest, RendersAsMulvoHostAndKeepsItsSettingsAcrossReopening)
 INSTANTIATE_TEST_SUITE_P (Ardour, DawScenarioTest, ::testing::ValuesIn (scenarios),
                           [] (const auto& instance) { return std::string (instance.param.name); });
 } // namespace
+} // namespace zel::host

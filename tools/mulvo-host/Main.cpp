@@ -10,7 +10,7 @@ int main (int argc, char* argv[])
 {
     // Hosting needs a message thread; this one is it, and the jobs run on it.
     juce::ScopedJuceInitialiser_GUI juce;
-    Interruption::install();
+    zel::host::Interruption::install();
 
     juce::StringArray arguments;
 
@@ -19,9 +19,9 @@ int main (int argc, char* argv[])
 
     try
     {
-        return runCommand (CommandLine::parse (arguments), std::cout);
+        return zel::host::runCommand (zel::host::CommandLine::parse (arguments), std::cout);
     }
-    catch (const ToolError& error)
+    catch (const zel::host::ToolError& error)
     {
         std::cout.flush();
         std::cerr << "mulvo-host: " << error.what() << std::endl;
@@ -30,6 +30,6 @@ int main (int argc, char* argv[])
     catch (const std::exception& error)
     {
         std::cerr << "mulvo-host: failed: " << error.what() << std::endl;
-        return ExitCode::processingFailed;
+        return zel::host::ExitCode::processingFailed;
     }
 }

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+namespace zel::host
+{
 namespace
 {
 constexpr int candidatesPerStretch = 8;
@@ -58,3 +60,4 @@ std::vector<double> combCandidates (const FrameBins& frameBins, const StretchSpe
 
     return chosen;
 }
+} // namespace zel::host

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace zel::host
+{
 namespace
 {
 constexpr double stopBandDb = 80.0;
@@ -93,3 +95,4 @@ void Decimator::push (const float* samples, int numSamples, std::vector<float>& 
         nextOutput = 0;
     }
 }
+} // namespace zel::host

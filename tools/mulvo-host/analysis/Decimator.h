@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <vector>
 
+namespace zel::host
+{
 /** Lowers a signal's sample rate by a whole factor, keeping everything below a chosen
     frequency: a Kaiser-windowed sinc low-pass evaluated only at the samples it keeps.
 
@@ -30,3 +32,4 @@ private:
     std::vector<float> pending;   // input not yet fully used, oldest first
     std::size_t nextOutput = 0;        // index in pending where the next output's window starts
 };
+} // namespace zel::host

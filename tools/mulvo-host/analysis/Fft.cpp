@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+namespace zel::host
+{
 Fft::Fft (int fftSize)
     : size (fftSize), twiddles (static_cast<size_t> (fftSize / 2)), reversed (static_cast<size_t> (fftSize))
 {
@@ -54,3 +56,4 @@ void Fft::forward (std::vector<std::complex<float>>& data) const
         }
     }
 }
+} // namespace zel::host

@@ -3,6 +3,8 @@
 #include <complex>
 #include <vector>
 
+namespace zel::host
+{
 /** An in-place radix-2 FFT of one power-of-two size, with its twiddles made once. */
 class Fft
 {
@@ -18,3 +20,4 @@ private:
     std::vector<std::complex<float>> twiddles;
     std::vector<int> reversed;
 };
+} // namespace zel::host

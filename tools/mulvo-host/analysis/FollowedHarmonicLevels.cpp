@@ -1,5 +1,7 @@
 #include "analysis/FollowedHarmonicLevels.h"
 
+namespace zel::host
+{
 FollowedHarmonicLevels::FollowedHarmonicLevels (double rate, std::function<double (double)> path, int harmonics,
                                                 int numChannels, juce::int64 start, juce::int64 length)
     : sampleRate (rate), hzAt (std::move (path)), numHarmonics (harmonics), spanStart (start), spanLength (length),
@@ -58,3 +60,4 @@ std::vector<double> FollowedHarmonicLevels::levelsInDecibels() const
 
     return levels;
 }
+} // namespace zel::host

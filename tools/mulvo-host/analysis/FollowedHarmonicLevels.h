@@ -6,6 +6,8 @@
 #include <functional>
 #include <vector>
 
+namespace zel::host
+{
 /** The levels of harmonics 1 to N of a fundamental that moves, over one stretch of a signal:
     like HarmonicLevels, but each harmonic is followed along the fundamental's path, so a hum
     that drifts is measured in full wherever it goes. */
@@ -28,3 +30,4 @@ private:
     double phase = 0.0;   // of the fundamental, at nextPosition
     std::vector<std::vector<std::complex<double>>> sums;   // [channel][harmonic - 1]
 };
+} // namespace zel::host

@@ -3,6 +3,8 @@
 #include <complex>
 #include <vector>
 
+namespace zel::host
+{
 /** The Fourier bins of Hann-windowed, overlapping frames of a low band, up to LowBand::topHz,
     as FrameMaker makes them.
 
@@ -30,3 +32,4 @@ struct FrameBins
         return latest[static_cast<size_t> (channel)][static_cast<size_t> (index % framesKept)].data();
     }
 };
+} // namespace zel::host

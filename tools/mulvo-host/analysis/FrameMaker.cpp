@@ -1,5 +1,7 @@
 #include "analysis/FrameMaker.h"
 
+namespace zel::host
+{
 namespace
 {
 constexpr int longestFrame = 16384, shortestFrame = 2048, framesWanted = 5;
@@ -89,3 +91,4 @@ void FrameMaker::makeFrame (juce::int64 start)
         std::copy (data.begin(), data.begin() + frameBins.numBins, bins.begin());
     }
 }
+} // namespace zel::host

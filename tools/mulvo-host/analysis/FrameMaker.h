@@ -6,6 +6,8 @@
 
 #include <functional>
 
+namespace zel::host
+{
 /** Turns a recording, as it is read, into the frames of its low band (FrameBins), and calls
     back as each frame is made, while it is one of the latest. The frame length depends on the
     recording's length, which must be known from the start. */
@@ -31,3 +33,4 @@ private:
 
     void makeFrame (juce::int64 start);
 };
+} // namespace zel::host

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace zel::host
+{
 namespace
 {
 constexpr double refineSpan = 0.2, refineStep = 0.005;
@@ -111,3 +113,4 @@ std::vector<FundamentalFit> FundamentalFit::near (const FrameBins& frameBins, co
 
     return fits;
 }
+} // namespace zel::host

@@ -2,6 +2,8 @@
 
 #include "analysis/SteadySums.h"
 
+namespace zel::host
+{
 /** A fundamental and drift that make a stretch's phase-aligned sums large, searched near a
     starting fundamental: the frequency to a few thousandths of a hertz, since a steady tone
     adds up only where its phase is followed exactly. */
@@ -15,3 +17,4 @@ struct FundamentalFit
         did best with it. */
     static std::vector<FundamentalFit> near (const FrameBins&, const StretchSpectrum&, double start);
 };
+} // namespace zel::host

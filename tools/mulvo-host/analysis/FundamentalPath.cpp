@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace zel::host
+{
 FundamentalPath::FundamentalPath (const HumAnalysis& analysis)
     : points (analysis.track), fallback (analysis.fundamental)
 {
@@ -24,3 +26,4 @@ double FundamentalPath::hzAt (double seconds) const
     const auto& a = *(next - 1);
     return a.hz + (b.hz - a.hz) * (seconds - a.seconds) / (b.seconds - a.seconds);
 }
+} // namespace zel::host

@@ -2,6 +2,8 @@
 
 #include "analysis/HumAnalysis.h"
 
+namespace zel::host
+{
 /** The fundamental as a function of time, drawn through an analysis's track: straight lines
     between its points (one a frame where there is hum, and across the gaps between segments),
     and each end point's own drift beyond them. */
@@ -16,3 +18,4 @@ private:
     std::vector<FundamentalPoint> points;
     double fallback;
 };
+} // namespace zel::host

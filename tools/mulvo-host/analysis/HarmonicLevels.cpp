@@ -1,5 +1,7 @@
 #include "analysis/HarmonicLevels.h"
 
+namespace zel::host
+{
 HarmonicLevels::HarmonicLevels (double rate, std::vector<double> frequenciesToMeasure, int numChannels,
                                 juce::int64 start, juce::int64 length)
     : sampleRate (rate),
@@ -71,3 +73,4 @@ std::vector<double> HarmonicLevels::levelsInDecibels() const
 
     return levels;
 }
+} // namespace zel::host

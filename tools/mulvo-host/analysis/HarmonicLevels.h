@@ -5,6 +5,8 @@
 #include <complex>
 #include <vector>
 
+namespace zel::host
+{
 /** The levels of a few chosen frequencies over one stretch of a signal.
 
     Each level is a Hann-windowed DFT evaluated at exactly its frequency, so a narrow cut that
@@ -31,3 +33,4 @@ private:
     juce::int64 spanStart, spanLength;
     std::vector<std::vector<std::complex<double>>> sums; // [channel][frequency]
 };
+} // namespace zel::host

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace zel::host
+{
 /** One harmonic of the mains frequency, as analysis found it. Levels are of the steady part
     only (what stays in phase from frame to frame), in dB relative to a full-scale sine. */
 struct HarmonicFinding
@@ -67,3 +69,4 @@ struct HumAnalysis
         return numbers;
     }
 };
+} // namespace zel::host

@@ -6,6 +6,8 @@
 #include <complex>
 #include <vector>
 
+namespace zel::host
+{
 namespace
 {
 double sectionPower (const Biquad& s, double hz, double sampleRate)
@@ -73,3 +75,4 @@ HumCut::Cost HumCut::costBetween (double fromHz, double toHz) const
     cost.meanGainDb = 10.0 * std::log10 (sum / std::max (points, 1));
     return cost;
 }
+} // namespace zel::host

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace zel::host
+{
 /** The plug-in's cut as a response: one peaking section per harmonic (the design in
     plugin/HumFilterDesign.h), so a choice of settings can be judged before it is made. */
 class HumCut
@@ -27,3 +29,4 @@ private:
     int harmonics;
     double depthDb, q, sampleRate;
 };
+} // namespace zel::host

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace zel::host
+{
 /** The level of one harmonic of the mains frequency before and after the plug-in. */
 struct HumRow
 {
@@ -19,3 +21,4 @@ struct HumReport
     std::vector<HumRow> rows;
     juce::String unavailableBecause;             // set when there is no table
 };
+} // namespace zel::host

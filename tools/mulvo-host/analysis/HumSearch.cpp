@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+namespace zel::host
+{
 namespace
 {
 constexpr int framesPerStretch = 5;
@@ -186,3 +188,4 @@ HumAnalysis findHum (const FramePlayer& play, double seconds)
 
     return analysis;
 }
+} // namespace zel::host

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+namespace zel::host
+{
 /** Plays a recording's frames from its start, handing each to the callback as it is made, and
     gives back their starts and layout at the end. */
 using FramePlayer = std::function<FrameBins (const FrameMaker::FrameMade&)>;
@@ -25,8 +27,11 @@ using FramePlayer = std::function<FrameBins (const FrameMaker::FrameMade&)>;
     line up by chance as well as a hum does; a stretch of five is also short enough that a
     fundamental that drifts and bends (0.1 Hz/s, or a wobble of a few tenths of a hertz over
     20 s) still lines up over it as a steady drift. The recording has hum when any part of it
+namespace zel::host
+{
     has; the verdict's share is how much of it the segments cover.
 
     The search takes each stretch as its last frame is made and keeps what it found there, not
     the frames; the track is redrawn in a second play of the frames, when there is hum. */
 HumAnalysis findHum (const FramePlayer&, double seconds);
+} // namespace zel::host

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace zel::host
+{
 namespace
 {
 double medianOfFundamentals (std::vector<double> values)
@@ -68,3 +70,4 @@ std::vector<HumSegment> humSegments (const FrameBins& frameBins, const std::vect
 
     return segments;
 }
+} // namespace zel::host

@@ -2,6 +2,8 @@
 
 #include "analysis/StretchSearch.h"
 
+namespace zel::host
+{
 /** Where a recording has hum, from the stretches of frames found to have it.
 
     The stretches overlap, one frame apart, so every frame lies in several; a frame has hum when
@@ -13,3 +15,4 @@ std::vector<HumSegment> humSegments (const FrameBins&, const std::vector<const S
 
 /** For every frame, whether a stretch with hum holds it. */
 std::vector<bool> humFramesOf (const FrameBins&, const std::vector<const StretchFinding*>& humStretches);
+} // namespace zel::host

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace zel::host
+{
 namespace
 {
 constexpr double agreementHz = 0.02;        // neighbours this far apart pay one unit of penalty
@@ -204,3 +206,4 @@ std::vector<const StretchFinding*> chooseAlongTrack (const std::vector<StretchSe
     extend (confirmed, searches);
     return confirmed;
 }
+} // namespace zel::host

@@ -2,6 +2,8 @@
 
 #include "analysis/StretchSearch.h"
 
+namespace zel::host
+{
 /** Picks, for every stretch, the fit with hum that belongs to one hum, or none.
 
     A loud note on a hum harmonic can line up a stretch's frames at a fundamental and drift of
@@ -15,3 +17,4 @@
     neighbours that hold on to it with a single harmonic in common: strict to start, lenient
     to continue. */
 std::vector<const StretchFinding*> chooseAlongTrack (const std::vector<StretchSearch>& searches);
+} // namespace zel::host

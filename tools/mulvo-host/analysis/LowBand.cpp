@@ -1,5 +1,7 @@
 #include "analysis/LowBand.h"
 
+namespace zel::host
+{
 namespace
 {
 constexpr double targetRate = 6000.0;
@@ -35,3 +37,4 @@ void LowBand::discard (int numSamples)
     for (auto& channel : channels)
         channel.erase (channel.begin(), channel.begin() + numSamples);
 }
+} // namespace zel::host

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace zel::host
+{
 /** The part of a recording where hum lives, up to the 20th harmonic of 65 Hz, at a low sample
     rate (about 6 kHz). Only the samples not yet discarded are held, so a reader that takes
     what it needs as it goes keeps a few seconds of it, however long the recording. */
@@ -31,3 +33,4 @@ private:
     std::vector<Decimator> decimators;
     std::vector<std::vector<float>> channels;
 };
+} // namespace zel::host

@@ -6,6 +6,8 @@
 #include <array>
 #include <limits>
 
+namespace zel::host
+{
 namespace
 {
 using Complex = std::complex<double>;
@@ -154,3 +156,4 @@ SteadySums SteadySums::of (const FrameBins& frameBins, const StretchSpectrum& st
 
     return sums;
 }
+} // namespace zel::host

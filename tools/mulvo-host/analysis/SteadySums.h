@@ -2,6 +2,8 @@
 
 #include "analysis/StretchSpectrum.h"
 
+namespace zel::host
+{
 /** The phase-aligned sums of one stretch at a trial fundamental and drift.
 
     Each frame's value at each harmonic is turned back by the phase a steady tone of that
@@ -40,3 +42,4 @@ struct SteadySums
         return weights[i] > 0.0 ? coherent[i] / (weights[i] * weights[i]) : 0.0;
     }
 };
+} // namespace zel::host

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <tuple>
 
+namespace zel::host
+{
 namespace
 {
 constexpr double presentSteadiness = 0.65, presentProminenceDb = 6.0, lowHarmonicProminenceDb = 3.0;
@@ -131,3 +133,4 @@ StretchSearch searchStretch (const FrameBins& frameBins, int first, int count)
 
     return search;
 }
+} // namespace zel::host

@@ -3,6 +3,8 @@
 #include "analysis/FrameBins.h"
 #include "analysis/HumAnalysis.h"
 
+namespace zel::host
+{
 /** What the search found in one stretch of frames: the best fundamental there and, at it,
     each harmonic's steady part. */
 struct StretchFinding
@@ -38,3 +40,4 @@ struct StretchSearch
     gaps). A fit has hum with two present harmonics, or with a fundamental or second harmonic
     alone 15 dB up. */
 StretchSearch searchStretch (const FrameBins&, int first, int count);
+} // namespace zel::host

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace zel::host
+{
 namespace
 {
 // Bins either side the floor is the median of: about 5 Hz, wide enough that a harmonic and its
@@ -50,3 +52,4 @@ double StretchSpectrum::prominenceDb (const FrameBins& frameBins, double hz) con
     const auto peak = std::max (power[static_cast<size_t> (i)], power[static_cast<size_t> (i + 1)]);
     return 10.0 * std::log10 (peak / floor[static_cast<size_t> (i)]);
 }
+} // namespace zel::host

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace zel::host
+{
 /** The mean power spectrum of a run of consecutive frames, and under it the local floor: what
     the search compares a harmonic's steady part with. */
 struct StretchSpectrum
@@ -16,3 +18,4 @@ struct StretchSpectrum
     /** How far the spectrum stands above its floor near hz, in dB, without regard to phase. */
     double prominenceDb (const FrameBins&, double hz) const;
 };
+} // namespace zel::host

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace zel::host
+{
 namespace
 {
 // How far under its local floor a harmonic is taken: enough that what is left is lost in
@@ -153,3 +155,4 @@ juce::String SuggestedSettings::describeCost() const
          + " Hz more than 3 dB down; that band loses " + juce::String (-cost.meanGainDb, 2) + " dB"
          + (shortfallDb > 0.05 ? "; it falls " + juce::String (shortfallDb, 1) + " dB short of taking every harmonic 3 dB under its floor" : juce::String());
 }
+} // namespace zel::host

@@ -3,6 +3,8 @@
 #include "analysis/HumAnalysis.h"
 #include "analysis/HumCut.h"
 
+namespace zel::host
+{
 /** The plain values a hum plug-in's settings take, as its host reads them. */
 struct SettingLimits
 {
@@ -39,3 +41,4 @@ struct SuggestedSettings
     /** "takes 4.2 of the 400 Hz between 25 and 425 Hz more than 3 dB down; that band loses 0.2 dB" */
     juce::String describeCost() const;
 };
+} // namespace zel::host

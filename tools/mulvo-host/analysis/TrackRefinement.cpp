@@ -2,6 +2,8 @@
 
 #include "analysis/SteadySums.h"
 
+namespace zel::host
+{
 namespace
 {
 constexpr int framesPerPoint = 3;
@@ -96,3 +98,4 @@ std::vector<FundamentalPoint> TrackRefinement::track (const HumAnalysis& analysi
     slopesBetweenNeighbours (points);
     return points.size() >= 2 ? points : analysis.track;
 }
+} // namespace zel::host

@@ -4,6 +4,8 @@
 #include "analysis/FundamentalPath.h"
 #include "analysis/HumAnalysis.h"
 
+namespace zel::host
+{
 /** Redraws the fundamental's track one frame apart, each point from the three frames around it.
 
     The search's stretches are five frames (8 s) long, long enough to tell hum from music but
@@ -31,3 +33,4 @@ private:
     std::vector<bool> wanted, humFrames;
     std::vector<FundamentalPoint> points;
 };
+} // namespace zel::host

@@ -4,6 +4,8 @@
 
 #include <sndfile.h>
 
+namespace zel::host
+{
 namespace
 {
 struct Container
@@ -303,3 +305,4 @@ juce::String describeForHelp()
   --format wav|rf64|w64|aiff[:16|24|32|float], flac[:16|24], ogg, opus or mp3)";
 }
 } // namespace AudioFileFormats
+} // namespace zel::host

@@ -2,7 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
-
+namespace zel::host
+{
 /** A container and an encoding, as libsndfile names them: one SF_FORMAT_* container ORed with
     one encoding. Only the combinations mulvo-host reads or writes have names here. */
 class AudioFileFormat
@@ -77,3 +78,4 @@ namespace AudioFileFormats
     /** The lines of --help that list the formats. */
     juce::String describeForHelp();
 }
+} // namespace zel::host

@@ -11,6 +11,8 @@
 #include <sstream>
 #include <unistd.h>
 
+namespace zel::host
+{
 namespace
 {
 /** Silences stderr while it lives. libsndfile's MP3 decoder (mpg123) prints its own warnings
@@ -223,3 +225,4 @@ void AudioFileReader::readNext (juce::AudioBuffer<float>& buffer, int numFrames)
 
     position += numFrames;
 }
+} // namespace zel::host

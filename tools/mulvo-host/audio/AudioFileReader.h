@@ -8,6 +8,8 @@
 
 struct sf_private_tag;
 
+namespace zel::host
+{
 /** What mulvo-host knows about an audio file once it has opened it. */
 struct AudioFileFacts
 {
@@ -56,3 +58,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (AudioFileReader)
 };
+} // namespace zel::host

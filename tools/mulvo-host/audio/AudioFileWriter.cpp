@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace zel::host
+{
 namespace
 {
 // Near-transparent settings for the lossy codecs: a cleaned file should lose as little more
@@ -132,3 +134,4 @@ void AudioFileWriter::commit()
 
     output.commit();
 }
+} // namespace zel::host

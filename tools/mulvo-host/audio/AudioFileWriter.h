@@ -9,6 +9,8 @@
 
 struct sf_private_tag;
 
+namespace zel::host
+{
 /** An audio file written through libsndfile, block by block, that appears under its name only
     once complete (see OutputFile).
 
@@ -44,3 +46,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (AudioFileWriter)
 };
+} // namespace zel::host

@@ -1,5 +1,7 @@
 #include "audio/TestSignal.h"
 
+namespace zel::host
+{
 juce::AudioBuffer<float> HummyRecording::make() const
 {
     const auto numSamples = static_cast<int> (std::round (seconds * sampleRate));
@@ -34,3 +36,4 @@ juce::AudioBuffer<float> HummyRecording::make() const
 
     return buffer;
 }
+} // namespace zel::host

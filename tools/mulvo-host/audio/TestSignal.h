@@ -2,6 +2,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+namespace zel::host
+{
 /** A short recording with mains hum on it, made without any outside tool: quiet noise, a
     fundamental and seven harmonics with the uneven levels of a real ground loop, and a soft
     tone far above the hum that a good hum filter leaves alone. */
@@ -20,3 +22,4 @@ struct HummyRecording
     /** The same signal every time for the same settings. */
     juce::AudioBuffer<float> make() const;
 };
+} // namespace zel::host

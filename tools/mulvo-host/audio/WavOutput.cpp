@@ -2,6 +2,8 @@
 
 #include <sndfile.h>
 
+namespace zel::host
+{
 AudioFileFormat WavOutput::formatFor (int bitsPerSample)
 {
     return AudioFileFormat (SF_FORMAT_WAV | (bitsPerSample == 16 ? SF_FORMAT_PCM_16
@@ -12,3 +14,4 @@ WavOutput::WavOutput (const juce::File& target, double sampleRate, int numChanne
     : writer (target, formatFor (bitsPerSample), sampleRate, numChannels)
 {
 }
+} // namespace zel::host

@@ -2,6 +2,8 @@
 
 #include "audio/AudioFileWriter.h"
 
+namespace zel::host
+{
 /** A WAV file of 16- or 24-bit integers, or of 32-bit floats when bitsPerSample is 32, written
     block by block; it appears under its name only once complete. */
 class WavOutput
@@ -19,3 +21,4 @@ public:
 private:
     AudioFileWriter writer;
 };
+} // namespace zel::host

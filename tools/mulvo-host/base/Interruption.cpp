@@ -4,6 +4,8 @@
 
 #include <csignal>
 
+namespace zel::host
+{
 namespace
 {
 volatile std::sig_atomic_t stopRequested = 0;
@@ -31,3 +33,4 @@ void throwIfRequested()
         throw ToolError (ExitCode::interrupted, "interrupted; nothing was written");
 }
 } // namespace Interruption
+} // namespace zel::host

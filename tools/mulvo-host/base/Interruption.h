@@ -1,5 +1,7 @@
 #pragma once
 
+namespace zel::host
+{
 /** Ctrl-C and termination requests, turned into a flag that long jobs poll, so they can stop
     between blocks and clean up their unfinished output instead of leaving it behind. */
 namespace Interruption
@@ -10,3 +12,4 @@ namespace Interruption
     /** Throws ToolError (ExitCode::interrupted) when a stop was requested. */
     void throwIfRequested();
 }
+} // namespace zel::host

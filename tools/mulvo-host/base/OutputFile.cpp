@@ -2,6 +2,8 @@
 
 #include "base/ToolError.h"
 
+namespace zel::host
+{
 namespace
 {
 [[noreturn]] void failToWrite (const juce::File& target, const juce::String& problem)
@@ -66,3 +68,4 @@ void OutputFile::commit()
     if (! temporary.overwriteTargetFileWithTemporary())
         failToWrite (target, "the finished file could not be moved into place");
 }
+} // namespace zel::host

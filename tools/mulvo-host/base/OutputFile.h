@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+namespace zel::host
+{
 /** An output that appears under its name only when it is complete.
 
     Everything is written to a hidden temporary file beside the target (same folder, so the
@@ -35,3 +37,4 @@ private:
     juce::TemporaryFile temporary;
     std::unique_ptr<juce::FileOutputStream> stream;
 };
+} // namespace zel::host

@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+namespace zel::host
+{
 /** Exit codes of mulvo-host: each kind of failure has its own, so scripts can tell them apart. */
 namespace ExitCode
 {
@@ -39,3 +41,4 @@ inline juce::String quoted (const juce::File& file)
 {
     return quoted (file.getFullPathName());
 }
+} // namespace zel::host

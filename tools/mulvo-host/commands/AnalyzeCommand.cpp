@@ -9,6 +9,8 @@
 
 #include <iostream>
 
+namespace zel::host
+{
 int runAnalyze (const Invocation& invocation, std::ostream& out)
 {
     const auto bundle = CommandLine::bundleOf (invocation);
@@ -57,3 +59,4 @@ int runAnalyze (const Invocation& invocation, std::ostream& out)
 
     return exitCode;
 }
+} // namespace zel::host

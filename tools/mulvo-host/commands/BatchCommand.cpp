@@ -9,6 +9,8 @@
 #include <iostream>
 #include <list>
 
+namespace zel::host
+{
 namespace
 {
 struct FileJob
@@ -171,3 +173,4 @@ int runBatch (const Invocation& invocation, std::ostream& out)
 
     return exitCode;
 }
+} // namespace zel::host

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <map>
 
+namespace zel::host
+{
 namespace CommandLine
 {
 namespace
@@ -291,3 +293,4 @@ juce::File bundleOf (const Invocation& invocation)
     return invocation.bundle == juce::File() ? DefaultBundle::find() : invocation.bundle;
 }
 } // namespace CommandLine
+} // namespace zel::host

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+namespace zel::host
+{
 /** What the user asked for, parsed and checked as far as possible without the plug-in. */
 struct Invocation
 {
@@ -43,3 +45,4 @@ namespace CommandLine
     /** The bundle to load: the one --plugin names, else the one DefaultBundle finds. */
     juce::File bundleOf (const Invocation&);
 }
+} // namespace zel::host

@@ -14,6 +14,8 @@
 #include "output/HumReportText.h"
 #include "output/ProgressBar.h"
 
+namespace zel::host
+{
 namespace
 {
 juce::File fileArgument (const juce::String& path)
@@ -205,3 +207,4 @@ int runCommand (const Invocation& invocation, std::ostream& out)
     out << CommandLine::helpText();
     return ExitCode::ok;
 }
+} // namespace zel::host

@@ -4,6 +4,8 @@
 
 #include "plugin/ParameterIds.h"
 
+namespace zel::host
+{
 std::optional<CutFrequencies> cutFrequenciesOf (juce::AudioPluginInstance& plugin, double sampleRate)
 {
     auto* freq = HostedParameters::find (plugin, Params::ids::freq);
@@ -27,3 +29,4 @@ std::optional<CutFrequencies> cutFrequenciesOf (juce::AudioPluginInstance& plugi
 
     return cuts;
 }
+} // namespace zel::host

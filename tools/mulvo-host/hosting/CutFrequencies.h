@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+namespace zel::host
+{
 /** The frequencies a hum plug-in is cutting, read from what it shows its host. */
 struct CutFrequencies
 {
@@ -15,3 +17,4 @@ struct CutFrequencies
 /** Reads "freq" and "harmonics" through the plug-in's texts; nothing when it has no such
     parameters or their texts show no numbers. */
 std::optional<CutFrequencies> cutFrequenciesOf (juce::AudioPluginInstance&, double sampleRate);
+} // namespace zel::host

@@ -2,6 +2,8 @@
 
 #include "base/ToolError.h"
 
+namespace zel::host
+{
 namespace DefaultBundle
 {
 namespace
@@ -50,3 +52,4 @@ juce::File firstExisting (const juce::Array<juce::File>& candidates)
                                               + "; install ZEL MULVO or give one with --bundle");
 }
 } // namespace DefaultBundle
+} // namespace zel::host

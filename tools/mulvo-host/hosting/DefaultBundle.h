@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+namespace zel::host
+{
 /** Which ZEL MULVO bundle the tool loads when the command line names none. */
 namespace DefaultBundle
 {
@@ -19,3 +21,4 @@ namespace DefaultBundle
     /** The first of the given places that exists; throws as find() does when none does. */
     juce::File firstExisting (const juce::Array<juce::File>& places);
 }
+} // namespace zel::host

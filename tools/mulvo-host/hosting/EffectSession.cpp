@@ -4,6 +4,8 @@
 #include "hosting/HostedParameters.h"
 #include "hosting/PluginBundle.h"
 
+namespace zel::host
+{
 EffectSession::EffectSession (const juce::PluginDescription& description, double rate, int channels, int block)
     : plugin (PluginBundle::instantiate (description, rate, block)),
       sampleRate (rate), numChannels (channels), blockSize (block)
@@ -120,3 +122,4 @@ void EffectSession::process (juce::AudioBuffer<float>& buffer)
         noMidi.clear();
     }
 }
+} // namespace zel::host

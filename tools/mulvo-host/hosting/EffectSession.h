@@ -6,6 +6,8 @@
 
 #include <functional>
 
+namespace zel::host
+{
 /** One hosted instance of a plug-in, set up for one job: a sample rate, a channel count that
     is used for input and output alike, a block size and a set of settings. */
 class EffectSession
@@ -46,3 +48,4 @@ private:
     std::function<void (juce::int64)> beforeEachBlock;
     juce::int64 processed = 0;
 };
+} // namespace zel::host

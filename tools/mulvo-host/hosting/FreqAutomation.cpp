@@ -6,6 +6,8 @@
 
 #include "plugin/ParameterIds.h"
 
+namespace zel::host
+{
 namespace
 {
 // Beyond half a step, so a path that sits on the boundary between two grid points stays put.
@@ -43,3 +45,4 @@ void FreqAutomation::beforeBlock (juce::int64 position)
     highest = moves == 0 ? hz : std::max (highest, hz);
     ++moves;
 }
+} // namespace zel::host

@@ -5,6 +5,8 @@
 #include <functional>
 #include <map>
 
+namespace zel::host
+{
 /** Moves a hosted plug-in's "freq" along a path between audio blocks, through the host's
     parameter interface, as a DAW's automation lane does: always on the parameter's grid, and
     one step on only once the path is more than half a step past it (plus a little), so the
@@ -31,3 +33,4 @@ private:
     int current = -1, moves = 0;
     double lowest = 0.0, highest = 0.0;
 };
+} // namespace zel::host

@@ -2,6 +2,8 @@
 
 #include "hosting/HostedParameters.h"
 
+namespace zel::host
+{
 namespace HostView
 {
 namespace
@@ -118,3 +120,4 @@ juce::StringArray describeSettings (juce::AudioPluginInstance& plugin)
     return lines;
 }
 } // namespace HostView
+} // namespace zel::host

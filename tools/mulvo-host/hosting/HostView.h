@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+namespace zel::host
+{
 /** Texts that show what a host sees of a plug-in instance. */
 namespace HostView
 {
@@ -13,3 +15,4 @@ namespace HostView
     /** The current program and every parameter's current text, one per line. */
     juce::StringArray describeSettings (juce::AudioPluginInstance&);
 }
+} // namespace zel::host

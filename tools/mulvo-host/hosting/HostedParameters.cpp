@@ -4,6 +4,8 @@
 
 #include "plugin/ParameterIds.h"
 
+namespace zel::host
+{
 namespace HostedParameters
 {
 namespace
@@ -222,3 +224,4 @@ juce::AudioProcessorParameter* findProgramChangeParameter (juce::AudioPluginInst
     return watcher.parameter;
 }
 } // namespace HostedParameters
+} // namespace zel::host

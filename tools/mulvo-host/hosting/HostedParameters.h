@@ -4,6 +4,8 @@
 
 #include <optional>
 
+namespace zel::host
+{
 /** How mulvo-host names, reads and sets the parameters of a hosted VST3 plug-in.
 
     A VST3 host sees only numeric parameter IDs, normalised values and the plug-in's texts.
@@ -53,3 +55,4 @@ namespace HostedParameters
         the current program is selected again (JUCE's hosting does not publish the flag). */
     juce::AudioProcessorParameter* findProgramChangeParameter (juce::AudioPluginInstance&);
 }
+} // namespace zel::host

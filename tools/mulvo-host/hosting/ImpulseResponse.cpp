@@ -6,6 +6,8 @@
 #include <cmath>
 #include <complex>
 
+namespace zel::host
+{
 namespace
 {
 // How long an impulse is followed to see the filters settle; far longer than any setting needs.
@@ -66,3 +68,4 @@ double ImpulseResponse::gainInDecibels (double frequency) const
 
     return 20.0 * std::log10 (std::max (std::abs (sum), 1.0e-10));
 }
+} // namespace zel::host

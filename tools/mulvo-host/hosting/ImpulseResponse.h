@@ -2,6 +2,8 @@
 
 #include <vector>
 
+namespace zel::host
+{
 class EffectSession;
 
 /** What the hosted plug-in does to a single click: everything needed to draw its magnitude
@@ -33,3 +35,4 @@ private:
     double sampleRate;
     int significantLength = 0; // beyond it the response adds nothing measurable
 };
+} // namespace zel::host

@@ -3,6 +3,8 @@
 #include "base/ToolError.h"
 #include "hosting/HostedParameters.h"
 
+namespace zel::host
+{
 namespace
 {
 int decimalsShownIn (const juce::String& text)
@@ -28,3 +30,4 @@ PlainLimits PlainLimits::of (juce::AudioPluginInstance& plugin, const juce::Stri
 
     return limits;
 }
+} // namespace zel::host

@@ -2,6 +2,8 @@
 
 #include "base/ToolError.h"
 
+namespace zel::host
+{
 namespace PluginBundle
 {
 juce::PluginDescription describe (const juce::File& bundle)
@@ -38,3 +40,4 @@ std::unique_ptr<juce::AudioPluginInstance> instantiate (const juce::PluginDescri
     return instance;
 }
 } // namespace PluginBundle
+} // namespace zel::host

@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+namespace zel::host
+{
 /** Finding and loading a VST3 bundle the way a host does. */
 namespace PluginBundle
 {
@@ -13,3 +15,4 @@ namespace PluginBundle
     std::unique_ptr<juce::AudioPluginInstance> instantiate (const juce::PluginDescription&,
                                                             double sampleRate, int blockSize);
 }
+} // namespace zel::host

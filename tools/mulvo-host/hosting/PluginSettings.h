@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace zel::host
+{
 /** The settings a user asks for on the command line, before they meet a plug-in. */
 struct PluginSettings
 {
@@ -17,3 +19,4 @@ struct PluginSettings
     std::vector<Assignment> assignments;  // applied in order, after the program
     bool hostBypass = false;              // the host's own bypass, not the plug-in's "bypass"
 };
+} // namespace zel::host

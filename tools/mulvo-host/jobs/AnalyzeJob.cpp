@@ -7,6 +7,8 @@
 
 #include "plugin/ParameterIds.h"
 
+namespace zel::host
+{
 namespace
 {
 constexpr int framesPerRead = 65536;
@@ -92,3 +94,4 @@ AnalyzeResult analyze (const juce::File& file, const SettingLimits& limits, bool
 
     return result;
 }
+} // namespace zel::host

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+namespace zel::host
+{
 struct AnalyzeResult
 {
     AudioFileFacts input;
@@ -28,3 +30,4 @@ SettingLimits settingLimitsOf (juce::AudioPluginInstance&);
 /** Analyses one file and suggests settings within the given limits. */
 AnalyzeResult analyze (const juce::File&, const SettingLimits&, bool following,
                        const std::function<void (double)>& progress);
+} // namespace zel::host

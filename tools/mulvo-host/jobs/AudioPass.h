@@ -4,6 +4,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+namespace zel::host
+{
 /** What a render does to the audio on its way from the input to the output: the plug-in, or
     the tool's own subtraction. The render reads, measures and writes around it alike. */
 class AudioPass
@@ -27,3 +29,4 @@ public:
     virtual bool measuresItself() const                   { return false; }
     virtual std::vector<HumRow> ownRows() const           { return {}; }
 };
+} // namespace zel::host

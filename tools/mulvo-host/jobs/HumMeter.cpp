@@ -3,6 +3,8 @@
 #include "analysis/HarmonicLevels.h"
 #include "subtraction/PhaseLockedLevels.h"
 
+namespace zel::host
+{
 HumMeter::HumMeter (const HumMeasuring& measuring, double sampleRate, int numChannels)
 {
     const auto length = juce::jmax<juce::int64> (measuring.length, 1);
@@ -39,3 +41,4 @@ std::vector<HumRow> humRowsOf (const HumMeasuring& measuring, const HumMeter& be
 
     return rows;
 }
+} // namespace zel::host

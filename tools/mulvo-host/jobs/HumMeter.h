@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+namespace zel::host
+{
 class HarmonicLevels;
 class PhaseLockedLevels;
 
@@ -40,3 +42,4 @@ private:
 
 /** The table of a render: each row's level before and after. */
 std::vector<HumRow> humRowsOf (const HumMeasuring&, const HumMeter& before, const HumMeter& after);
+} // namespace zel::host

@@ -9,6 +9,8 @@
 #include "hosting/ImpulseResponse.h"
 #include "output/ResponsePlot.h"
 
+namespace zel::host
+{
 namespace
 {
 juce::String describeForSubtitle (juce::AudioPluginInstance& plugin)
@@ -81,3 +83,4 @@ PlotResult plot (const PlotJob& job)
     file.commit();
     return result;
 }
+} // namespace zel::host

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace zel::host
+{
 struct PlotJob
 {
     juce::File output;
@@ -26,3 +28,4 @@ PlotResult plot (const PlotJob&);
 /** The frequency response of the plug-in with the given settings, at chosen frequencies. */
 std::vector<double> measureGains (const juce::PluginDescription&, const PluginSettings&, double sampleRate,
                                   const std::vector<double>& frequencies);
+} // namespace zel::host

@@ -3,6 +3,8 @@
 #include "hosting/CutFrequencies.h"
 #include "hosting/ImpulseResponse.h"
 
+namespace zel::host
+{
 namespace
 {
 // The filters count as settled once everything they could still add is 80 dB below the input.
@@ -63,3 +65,4 @@ void PluginPass::process (juce::AudioBuffer<float>& buffer, int, juce::int64)
 {
     session.process (buffer);
 }
+} // namespace zel::host

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+namespace zel::host
+{
 /** The audio through the hosted plug-in, with the settings given; with a path, freq follows
     the fundamental between blocks. The hum is measured once the filters have settled. */
 class PluginPass final : public AudioPass
@@ -39,3 +41,4 @@ private:
     HumMeasuring where;
     juce::String reason;
 };
+} // namespace zel::host

@@ -12,6 +12,8 @@
 
 #include "plugin/ParameterIds.h"
 
+namespace zel::host
+{
 namespace
 {
 // The shares of the progress bar the passes before the render's own take.
@@ -272,3 +274,4 @@ RenderResult render (const RenderJob& job)
     describeFollowing (job, plugin, result);
     return result;
 }
+} // namespace zel::host

@@ -11,6 +11,8 @@
 #include <functional>
 #include <optional>
 
+namespace zel::host
+{
 struct RenderJob
 {
     juce::File input;
@@ -49,3 +51,4 @@ struct RenderResult
     subtracting render measures the hum along the fundamental's path. Nothing appears at the
     output path unless the whole file was processed. Throws ToolError. */
 RenderResult render (const RenderJob&);
+} // namespace zel::host

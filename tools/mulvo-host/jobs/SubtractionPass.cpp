@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+namespace zel::host
+{
 namespace
 {
 constexpr int highestHarmonic = 20;
@@ -148,3 +150,4 @@ std::vector<HumRow> SubtractionPass::ownRows() const
 
     return rows;
 }
+} // namespace zel::host

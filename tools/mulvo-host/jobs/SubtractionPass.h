@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+namespace zel::host
+{
 /** The hum taken out by the tool's own subtraction: the present harmonics of the tracked
     fundamental are measured in a first pass over the file (its own reader), and the steady
     hum they show is subtracted as the audio passes. Both passes turn the audio back along the
@@ -46,3 +48,4 @@ private:
     std::vector<double> levelsBefore;
     std::unique_ptr<HumSubtractor> subtractor;
 };
+} // namespace zel::host

@@ -2,6 +2,8 @@
 
 #include "output/Rounded.h"
 
+namespace zel::host
+{
 namespace
 {
 juce::var object (std::initializer_list<std::pair<const char*, juce::var>> properties)
@@ -73,3 +75,4 @@ juce::var analysisErrorToJson (const juce::String& name, const juce::String& err
 {
     return object ({ { "file", name }, { "error", error } });
 }
+} // namespace zel::host

@@ -1,5 +1,7 @@
 #include "output/AnalysisText.h"
 
+namespace zel::host
+{
 namespace
 {
 juce::String db (double value)
@@ -103,3 +105,4 @@ juce::StringArray formatAnalysis (const juce::String& name, const AudioFileFacts
 
     return lines;
 }
+} // namespace zel::host

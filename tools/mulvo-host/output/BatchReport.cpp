@@ -2,6 +2,8 @@
 
 #include "output/Rounded.h"
 
+namespace zel::host
+{
 namespace
 {
 juce::String csvField (const juce::String& text)
@@ -71,3 +73,4 @@ juce::String formatBatchReport (const std::vector<BatchReportRow>& files, bool a
 
     return lines.joinIntoString ("\n") + "\n";
 }
+} // namespace zel::host

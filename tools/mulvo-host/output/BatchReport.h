@@ -4,6 +4,8 @@
 
 #include <juce_core/juce_core.h>
 
+namespace zel::host
+{
 /** One render's table as JSON: [{"harmonic", "hz", "before_db", "after_db"}], as a batch's
     child process hands it to its parent. */
 juce::var humRowsToJson (const HumReport&);
@@ -19,3 +21,4 @@ struct BatchReportRow
 /** CSV (file,output,harmonic,hz,before_db,after_db,removed_db,error) or JSON, by the
     target's extension. */
 juce::String formatBatchReport (const std::vector<BatchReportRow>&, bool asJson);
+} // namespace zel::host

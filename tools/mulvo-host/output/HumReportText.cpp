@@ -1,5 +1,7 @@
 #include "output/HumReportText.h"
 
+namespace zel::host
+{
 namespace
 {
 juce::String decibels (double db)
@@ -28,3 +30,4 @@ juce::StringArray formatHumReport (const HumReport& report)
 
     return lines;
 }
+} // namespace zel::host

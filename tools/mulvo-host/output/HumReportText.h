@@ -2,6 +2,9 @@
 
 #include "analysis/HumReport.h"
 
+namespace zel::host
+{
 /** The before/after table a render prints, one line per harmonic, or one line saying why
     there is no table. */
 juce::StringArray formatHumReport (const HumReport&);
+} // namespace zel::host

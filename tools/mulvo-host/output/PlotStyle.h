@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+namespace zel::host
+{
 /** The look of every picture the tool and its benchmarks draw: one palette and one typeface, so
     the response plot and the benchmark's spectra read as one family. */
 namespace PlotStyle
@@ -21,3 +23,4 @@ namespace PlotStyle
         return juce::FontOptions ("DejaVu Sans", height, bold ? juce::Font::bold : juce::Font::plain);
     }
 }
+} // namespace zel::host

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <unistd.h>
 
+namespace zel::host
+{
 ProgressBar::ProgressBar (juce::String labelToShow)
     : label (std::move (labelToShow)), enabled (stderrIsTerminal())
 {
@@ -42,3 +44,4 @@ void ProgressBar::update (double fraction)
     std::fprintf (stderr, "\r%s [%s] %3d%%", label.toRawUTF8(), bar.toRawUTF8(), percent);
     std::fflush (stderr);
 }
+} // namespace zel::host

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+namespace zel::host
+{
 /** A one-line progress bar on stderr, drawn only while stderr is a terminal: piped or logged
     output gets nothing but the summary. */
 class ProgressBar
@@ -24,3 +26,4 @@ private:
     bool enabled;
     int shownPercent = -1;
 };
+} // namespace zel::host

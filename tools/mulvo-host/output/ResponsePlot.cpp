@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+namespace zel::host
+{
 namespace
 {
 constexpr int marginLeft = 64, marginRight = 28, marginTop = 64, marginBottom = 44;
@@ -162,3 +164,4 @@ juce::Image ResponsePlot::draw() const
 
     return image;
 }
+} // namespace zel::host

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace zel::host
+{
 /** A magnitude response drawn as a picture: log-frequency axis from 20 Hz to 20 kHz, a dB grid
     every 6 dB with labels, the curve, and thin markers where the cuts are meant to sit. */
 struct ResponsePlot
@@ -21,3 +23,4 @@ struct ResponsePlot
 
     juce::Image draw() const;
 };
+} // namespace zel::host

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <complex>
 
+namespace zel::host
+{
 namespace
 {
 std::complex<double> times (std::complex<double> a, std::complex<double> b) noexcept
@@ -91,3 +93,4 @@ void HarmonicRotors::addTurnedBack (const float* samples, int length, double* su
         }
     }
 }
+} // namespace zel::host

@@ -5,6 +5,8 @@
 #include <functional>
 #include <vector>
 
+namespace zel::host
+{
 /** The unit phasors e^(i k phase) of chosen harmonics k of a fundamental that moves, sample by
     sample, where phase is the fundamental's frequency integrated over time.
 
@@ -43,3 +45,4 @@ private:
     double cycles = 0.0;   // the fundamental's phase at nextStart, in cycles, within [0, 1)
     std::vector<double> real, imag, stepReal, stepImag;
 };
+} // namespace zel::host

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace zel::host
+{
 namespace
 {
 int numWindowsFor (juce::int64 numFrames, int hop)
@@ -90,3 +92,4 @@ HarmonicWindows HarmonicWindowFit::finish() const
 
     return amplitudes;
 }
+} // namespace zel::host

@@ -6,6 +6,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+namespace zel::host
+{
 /** Measures each harmonic's complex amplitude along the fundamental's phase, in Hann windows of
     two hops that overlap by half, in one pass over a signal.
 
@@ -40,3 +42,4 @@ private:
     std::vector<double> blockReal, blockImag;   // [channel][harmonic]: the current block's sums
     SpanLevels levels;
 };
+} // namespace zel::host

@@ -5,6 +5,8 @@
 #include <complex>
 #include <vector>
 
+namespace zel::host
+{
 /** A value per window, channel and harmonic: windows hop by `hop` samples, window w centred on
     sample w x hop. */
 template <typename Value>
@@ -36,3 +38,4 @@ struct PerWindow
 
 /** Complex amplitudes a of each harmonic, such that the harmonic is Re (a e^(i k phase)). */
 using HarmonicWindows = PerWindow<std::complex<double>>;
+} // namespace zel::host

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace zel::host
+{
 HumSubtractor::HumSubtractor (double sampleRate, std::function<double (double)> hzAtSeconds, std::vector<int> harmonics,
                               HumModel hum, juce::int64 numFrames)
     : rotors (sampleRate, std::move (hzAtSeconds), harmonics), model (std::move (hum)),
@@ -128,3 +130,4 @@ void HumSubtractor::measureLeft (const float* samples, int ch, int length)
 
     rotors.addTurnedBack (samples, length, leftReal, leftImag);
 }
+} // namespace zel::host

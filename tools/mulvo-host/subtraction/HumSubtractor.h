@@ -6,6 +6,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+namespace zel::host
+{
 /** Takes a modelled hum out of a signal, in one pass, block by block.
 
     Each window's model is a sinusoid per harmonic that keeps to the fundamental's phase, with
@@ -45,3 +47,4 @@ private:
     std::vector<double> byHarmonicRe, byHarmonicIm;       // [harmonic][sample]: the block's phasors
     SpanLevels left;
 };
+} // namespace zel::host

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace zel::host
+{
 /** The middle value (the upper one of an even count); zero for none. */
 inline double median (std::vector<double> values)
 {
@@ -13,3 +15,4 @@ inline double median (std::vector<double> values)
     std::nth_element (values.begin(), middle, values.end());
     return *middle;
 }
+} // namespace zel::host

@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+namespace zel::host
+{
 PhaseLockedLevels::PhaseLockedLevels (double sampleRate, std::function<double (double)> hzAtSeconds, std::vector<int> harmonics,
                                       int channels, juce::int64 start, juce::int64 length)
     : rotors (sampleRate, std::move (hzAtSeconds), harmonics), numChannels (channels),
@@ -63,3 +65,4 @@ std::vector<double> PhaseLockedLevels::levelsInDecibels() const
 {
     return levelsFromHannSums (sumReal, sumImag, numChannels, numHarmonics, spanLength);
 }
+} // namespace zel::host

@@ -6,6 +6,8 @@
 
 #include <complex>
 
+namespace zel::host
+{
 /** The levels of chosen harmonics of a fundamental that moves, over one stretch of a signal:
     each harmonic turned back along the fundamental's integrated phase and summed under a Hann
     window over the stretch, so a drifting hum is measured in full wherever it goes. The
@@ -30,3 +32,4 @@ private:
     int inBlock = HarmonicRotors::blockLength;
     std::vector<double> sumReal, sumImag;   // [channel][harmonic]
 };
+} // namespace zel::host

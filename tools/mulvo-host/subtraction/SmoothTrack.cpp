@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace zel::host
+{
 namespace
 {
 double determinant (const double m[3][3])
@@ -73,3 +75,4 @@ HumAnalysis withSmoothTrack (HumAnalysis analysis, double reachSeconds)
     analysis.track = std::move (smooth);
     return analysis;
 }
+} // namespace zel::host

@@ -2,6 +2,8 @@
 
 #include "analysis/HumAnalysis.h"
 
+namespace zel::host
+{
 /** The track the subtraction follows: analysis's, with its scatter from frame to frame taken out.
 
     Analysis measures each frame's fundamental on its own, a few thousandths of a hertz apart from
@@ -11,3 +13,4 @@
     through the points up to reachSeconds either side: a drift of any speed is kept, and so is a
     bend, where a straight line would cut its corners. */
 HumAnalysis withSmoothTrack (HumAnalysis, double reachSeconds);
+} // namespace zel::host

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace zel::host
+{
 SpanLevels::SpanLevels (int channels, int harmonics, juce::int64 length)
     : numChannels (channels), numHarmonics (harmonics), spanLength (juce::jmax<juce::int64> (length, 1)),
       sumReal (static_cast<size_t> (channels * harmonics)), sumImag (sumReal.size())
@@ -48,3 +50,4 @@ std::vector<double> levelsFromHannSums (const std::vector<double>& sumReal, cons
 
     return levels;
 }
+} // namespace zel::host

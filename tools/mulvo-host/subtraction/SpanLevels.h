@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace zel::host
+{
 /** The levels of harmonics over a whole stretch, from sums that have already been turned back
     along their phases a short block at a time: each block's sums are weighted by a Hann window
     over the stretch at the block's centre. A pass that turns the signal back anyway measures
@@ -29,3 +31,4 @@ private:
     per harmonic, in dB relative to a full-scale sine, as the power mean over channels. */
 std::vector<double> levelsFromHannSums (const std::vector<double>& sumReal, const std::vector<double>& sumImag,
                                         int numChannels, int numHarmonics, juce::int64 spanLength);
+} // namespace zel::host

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <numeric>
 
+namespace zel::host
+{
 namespace SteadyHum
 {
 namespace
@@ -278,3 +280,4 @@ HumModel only (const HumModel& model, const std::vector<int>& indices)
     return kept;
 }
 } // namespace SteadyHum
+} // namespace zel::host

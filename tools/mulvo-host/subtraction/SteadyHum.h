@@ -2,6 +2,8 @@
 
 #include "subtraction/HarmonicWindows.h"
 
+namespace zel::host
+{
 /** The hum to take out: for each window, channel and harmonic, the steady tone's complex
     amplitude at the window's centre, and how fast it turns against the fundamental's phase. */
 struct HumModel
@@ -39,3 +41,4 @@ namespace SteadyHum
     /** The model of just these harmonics (indices into the model's own), in their order. */
     HumModel only (const HumModel&, const std::vector<int>& indices);
 }
+} // namespace zel::host

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <numeric>
 
+namespace zel::host
+{
 namespace TrackCorrection
 {
 namespace
@@ -92,3 +94,4 @@ std::vector<double> turns (const HarmonicWindows& windows, const std::vector<int
     return smooth;
 }
 } // namespace TrackCorrection
+} // namespace zel::host

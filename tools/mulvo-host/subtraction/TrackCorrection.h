@@ -2,6 +2,8 @@
 
 #include "subtraction/HarmonicWindows.h"
 
+namespace zel::host
+{
 /** What the fundamental's track gets slightly wrong, measured from the hum itself.
 
     When the track is a few thousandths of a hertz off, or extrapolates a drift past its last
@@ -14,3 +16,4 @@ namespace TrackCorrection
         above the rest there, times its number squared. */
     std::vector<double> turns (const HarmonicWindows&, const std::vector<int>& numbers, const std::vector<double>& trust);
 }
+} // namespace zel::host
