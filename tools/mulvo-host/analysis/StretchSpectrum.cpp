@@ -11,6 +11,32 @@ namespace
 // Bins either side the floor is the median of: about 5 Hz, wide enough that a harmonic and its
 // window's skirts are a small minority, narrow enough to follow a music's own slope.
 constexpr int floorHalfWidth = 14;
+
+/** The median of the bins within floorHalfWidth of each bin (fewer at the ends), at least
+    1e-30. The window slides, so its values are kept sorted and change by one bin at a time
+    rather than sorted afresh: the search takes several of these for every frame. */
+std::vector<double> runningMedians (const std::vector<double>& power)
+{
+    const auto size = static_cast<int> (power.size());
+    std::vector<double> medians (power.size()), window;
+    int from = 0, to = 0;
+
+    for (int b = 0; b < size; ++b)
+    {
+        for (; to < std::min (size, b + floorHalfWidth + 1); ++to)
+        {
+            const auto value = power[static_cast<size_t> (to)];
+            window.insert (std::upper_bound (window.begin(), window.end(), value), value);
+        }
+
+        for (; from < b - floorHalfWidth; ++from)
+            window.erase (std::lower_bound (window.begin(), window.end(), power[static_cast<size_t> (from)]));
+
+        medians[static_cast<size_t> (b)] = std::max (window[window.size() / 2], 1.0e-30);
+    }
+
+    return medians;
+}
 }
 
 StretchSpectrum StretchSpectrum::of (const FrameBins& frameBins, int first, int count)
@@ -28,17 +54,7 @@ StretchSpectrum StretchSpectrum::of (const FrameBins& frameBins, int first, int 
         }
     }
 
-    stretch.floor.resize (stretch.power.size());
-    std::vector<double> window;
-
-    for (int b = 0; b < frameBins.numBins; ++b)
-    {
-        const auto from = std::max (0, b - floorHalfWidth), to = std::min (frameBins.numBins, b + floorHalfWidth + 1);
-        window.assign (stretch.power.begin() + from, stretch.power.begin() + to);
-        std::nth_element (window.begin(), window.begin() + static_cast<std::ptrdiff_t> (window.size() / 2), window.end());
-        stretch.floor[static_cast<size_t> (b)] = std::max (window[window.size() / 2], 1.0e-30);
-    }
-
+    stretch.floor = runningMedians (stretch.power);
     return stretch;
 }
 
