@@ -116,7 +116,7 @@ void MulvoEditor::paint (juce::Graphics& g)
         g.drawText (text, area, juce::Justification::left, true);
     };
 
-    drawTitleText ("ZEL", theme.accent, zel::ui::monoFont (theme.tinySize + 1.0f, true), { 20.0f, 16.0f, 60.0f, 14.0f });
+    drawTitleText ("ZEL", theme.accent, zel::ui::monoFont (theme.tinySize + 1.0f), { 20.0f, 16.0f, 60.0f, 14.0f });
     drawTitleText ("MULVO", theme.text, zel::ui::sansFont (theme.titleSize, true), { 20.0f, 28.0f, 360.0f, 30.0f });
     drawTitleText ("Mains hum remover", theme.textDim, zel::ui::sansFont (theme.tinySize + 1.0f, false), { 20.0f, 58.0f, 360.0f, 16.0f });
 }

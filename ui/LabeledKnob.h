@@ -54,7 +54,7 @@ private:
     void styleCaption()
     {
         const auto& theme = mutableTheme();
-        caption.setFont (monoFont (theme.labelSize, true));
+        caption.setFont (monoFont (theme.labelSize));
         caption.setColour (juce::Label::textColourId, theme.textMuted);
     }
 

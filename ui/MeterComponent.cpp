@@ -65,7 +65,7 @@ void MeterComponent::paint (juce::Graphics& g)
     const auto labelHeight = juce::jmin (labelStripHeight, height);
 
     g.setColour (theme.textDim);
-    g.setFont (monoFont (theme.tinySize, true));
+    g.setFont (monoFont (theme.tinySize));
     g.drawText (label, 0, height - labelHeight, width, labelHeight, juce::Justification::centred, true);
 
     const auto barWidth = (float) juce::jmax (0, width - 4);

@@ -13,23 +13,15 @@ Theme obsidianTheme()
     theme.outline      = juce::Colour (0xff34343b);
     theme.accent       = juce::Colour (0xffe8b24c);
     theme.accentBright = juce::Colour (0xfff3d38a);
-    theme.accentDim    = juce::Colour (0xffc9922f);
-    theme.brick        = juce::Colour (0xff8a2f1c);
     theme.teal         = juce::Colour (0xff37b9a8);
-    theme.tealBright   = juce::Colour (0xff7fe6d6);
     theme.text         = juce::Colour (0xffeceae6);
     theme.textMuted    = juce::Colour (0xffa6988a);
     theme.textDim      = juce::Colour (0xff6f6357);
     theme.red          = juce::Colour (0xffff5c4d);
-    theme.green        = juce::Colour (0xff8fcb6e);
 
-    theme.inset          = 12.0f;
     theme.knobTrackRatio = 0.16f;
-    theme.gap            = 6.0f;
     theme.titleSize      = 22.0f;
-    theme.headingSize    = 15.0f;
     theme.labelSize      = 12.0f;
-    theme.smallSize      = 11.0f;
     theme.tinySize       = 10.0f;
 
     return theme;
@@ -41,7 +33,7 @@ Theme& mutableTheme()
     return theme;
 }
 
-juce::Font monoFont (float height, bool)
+juce::Font monoFont (float height)
 {
     // The placeholder name lets JUCE pick the platform's monospaced face (DejaVu Sans Mono on a
     // bare Debian machine) rather than tying the look to one font file.

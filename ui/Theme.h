@@ -17,10 +17,7 @@ struct Theme
 
     juce::Colour accent;
     juce::Colour accentBright;
-    juce::Colour accentDim;
-    juce::Colour brick;
     juce::Colour teal;
-    juce::Colour tealBright;
 
     // Text, light to dark.
     juce::Colour text;
@@ -28,17 +25,12 @@ struct Theme
     juce::Colour textDim;
 
     juce::Colour red;
-    juce::Colour green;
 
-    float inset;
     float knobTrackRatio;   // knob arc thickness as a fraction of the knob radius
-    float gap;
 
     // Text heights in pixels, largest first.
     float titleSize;
-    float headingSize;
     float labelSize;
-    float smallSize;
     float tinySize;
 };
 
@@ -48,9 +40,8 @@ Theme obsidianTheme();
 /** The one palette the whole process draws with, made from obsidianTheme() on first use. */
 Theme& mutableTheme();
 
-/** The bold monospaced face of captions, meter labels and the brand line. Always bold: the flag
-    is there only so both font makers are called alike. */
-juce::Font monoFont (float height, bool bold);
+/** The bold monospaced face of captions, meter labels and the brand line. */
+juce::Font monoFont (float height);
 
 /** The default sans-serif face of the title and subtitle. */
 juce::Font sansFont (float height, bool bold);

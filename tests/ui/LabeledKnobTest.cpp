@@ -79,7 +79,7 @@ TEST (LabeledKnob, CaptionKeepsItsFaceAndColourAcrossLookAndFeelChanges)
     auto knob = std::make_unique<zel::ui::LabeledKnob> (processor.apvts, Params::ids::q, "WIDTH");
     window.addAndMakeVisible (*knob);
 
-    const auto expectedFont = zel::ui::monoFont (12.0f, true);
+    const auto expectedFont = zel::ui::monoFont (12.0f);
     const juce::Colour muted (0xffa6988a);
 
     for (auto* lnf : { static_cast<juce::LookAndFeel*> (&zel), static_cast<juce::LookAndFeel*> (&plain), static_cast<juce::LookAndFeel*> (nullptr) })

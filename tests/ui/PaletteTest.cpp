@@ -18,15 +18,11 @@ TEST (Palette, EveryFieldHoldsTheObsidianValue)
         { "outline",      &Theme::outline,      0xff34343b },
         { "accent",       &Theme::accent,       0xffe8b24c },
         { "accentBright", &Theme::accentBright, 0xfff3d38a },
-        { "accentDim",    &Theme::accentDim,    0xffc9922f },
-        { "brick",        &Theme::brick,        0xff8a2f1c },
         { "teal",         &Theme::teal,         0xff37b9a8 },
-        { "tealBright",   &Theme::tealBright,   0xff7fe6d6 },
         { "text",         &Theme::text,         0xffeceae6 },
         { "textMuted",    &Theme::textMuted,    0xffa6988a },
         { "textDim",      &Theme::textDim,      0xff6f6357 },
         { "red",          &Theme::red,          0xffff5c4d },
-        { "green",        &Theme::green,        0xff8fcb6e },
     };
 
     for (const auto& c : colours)
@@ -37,13 +33,9 @@ TEST (Palette, EveryFieldHoldsTheObsidianValue)
 
     struct Metric { const char* name; float Theme::*field; float value; };
     const Metric metrics[] = {
-        { "inset",          &Theme::inset,          12.0f },
         { "knobTrackRatio", &Theme::knobTrackRatio, 0.16f },
-        { "gap",            &Theme::gap,            6.0f },
         { "titleSize",      &Theme::titleSize,      22.0f },
-        { "headingSize",    &Theme::headingSize,    15.0f },
         { "labelSize",      &Theme::labelSize,      12.0f },
-        { "smallSize",      &Theme::smallSize,      11.0f },
         { "tinySize",       &Theme::tinySize,       10.0f },
     };
 
@@ -53,17 +45,15 @@ TEST (Palette, EveryFieldHoldsTheObsidianValue)
     EXPECT_EQ (&zel::ui::mutableTheme(), &theme);
 }
 
-TEST (Fonts, MonoIsTheBoldMonospacedPlaceholderWhateverTheFlag)
+TEST (Fonts, MonoIsTheBoldMonospacedPlaceholder)
 {
     for (const auto height : { 10.0f, 11.0f, 12.0f })
     {
-        const auto plain = zel::ui::monoFont (height, false);
-        const auto bold = zel::ui::monoFont (height, true);
+        const auto mono = zel::ui::monoFont (height);
 
-        EXPECT_EQ (plain, bold);
-        EXPECT_EQ (bold.getTypefaceName(), juce::Font::getDefaultMonospacedFontName());
-        EXPECT_EQ (bold.getTypefaceStyle(), "Bold");
-        EXPECT_FLOAT_EQ (bold.getHeight(), height);
+        EXPECT_EQ (mono.getTypefaceName(), juce::Font::getDefaultMonospacedFontName());
+        EXPECT_EQ (mono.getTypefaceStyle(), "Bold");
+        EXPECT_FLOAT_EQ (mono.getHeight(), height);
     }
 }
 
@@ -83,7 +73,7 @@ TEST (Fonts, SansIsTheDefaultFaceBoldOnlyWhenAsked)
 TEST (Fonts, BothFacesResolveToARealTypefaceOnThisMachine)
 {
     // Without an installed font the window would show no text at all.
-    for (const auto& font : { zel::ui::monoFont (12.0f, true), zel::ui::sansFont (22.0f, true) })
+    for (const auto& font : { zel::ui::monoFont (12.0f), zel::ui::sansFont (22.0f, true) })
     {
         auto typeface = font.getTypefacePtr();
         ASSERT_NE (typeface, nullptr);

@@ -16,11 +16,12 @@ struct Container
     bool takesFloat;
     const char* name;
     const char* extension;
+    const char* alsoAs = "";  // how else it is read and written, for --help
 };
 
 // In the order --help lists them.
 const Container containers[] = {
-    { "wav",  SF_FORMAT_WAV,  0,                         true,  "WAV",        ".wav" },
+    { "wav",  SF_FORMAT_WAV,  0,                         true,  "WAV",        ".wav", " (also extensible)" },
     { "rf64", SF_FORMAT_RF64, 0,                         true,  "RF64",       ".wav" },
     { "w64",  SF_FORMAT_W64,  0,                         true,  "W64",        ".w64" },
     { "aiff", SF_FORMAT_AIFF, 0,                         true,  "AIFF",       ".aiff" },
@@ -78,9 +79,33 @@ bool takesEncoding (const Container& c, int encoding)
         || (encoding == SF_FORMAT_PCM_32 && c.sndfileContainer != SF_FORMAT_FLAC);
 }
 
-[[noreturn]] void refuse (const juce::String& message)
+/** How much a container can hold, which is how --help groups them. */
+enum class Reach { integerAndFloat, integerOnly, lossy };
+
+Reach reachOf (const Container& c)
 {
-    throw ToolError (ExitCode::badCommandLine, message + " (see mulvo-host --help)");
+    return c.fixedEncoding != 0 ? Reach::lossy : c.takesFloat ? Reach::integerAndFloat : Reach::integerOnly;
+}
+
+/** The containers of that reach, by the names --format takes or by their own as --help gives them. */
+juce::StringArray containersThatReach (Reach reach, bool asOptions)
+{
+    juce::StringArray names;
+
+    for (const auto& c : containers)
+        if (reachOf (c) == reach)
+            names.add (asOptions ? juce::String (c.option) : juce::String (c.name) + c.alsoAs);
+
+    return names;
+}
+
+/** "a, b and c" (or "or c"). */
+juce::String listed (const juce::StringArray& items, const juce::String& beforeLast)
+{
+    if (items.size() < 2)
+        return items.joinIntoString ({});
+
+    return items.joinIntoString (", ", 0, items.size() - 1) + beforeLast + items[items.size() - 1];
 }
 
 /** What libsndfile calls a container or an encoding, or the fallback when it names none. */
@@ -192,18 +217,25 @@ Request parseRequest (const juce::String& text)
     const auto* c = findContainer (request.container);
 
     if (c == nullptr)
-        refuse ("--format takes one of wav, rf64, w64, aiff, flac, ogg, opus, mp3, not " + quoted (text));
+    {
+        juce::StringArray options;
+
+        for (const auto& known : containers)
+            options.add (known.option);
+
+        throw commandLineError ("--format takes one of " + options.joinIntoString (", ") + ", not " + quoted (text));
+    }
 
     if (request.encoding.isNotEmpty())
     {
         const auto encoding = request.encoding == "float" ? SF_FORMAT_FLOAT : integerEncoding (request.encoding.getIntValue());
 
         if (c->fixedEncoding != 0)
-            refuse ("--format " + request.container + " takes no encoding; " + c->name + " is always " 
+            throw commandLineError ("--format " + request.container + " takes no encoding; " + c->name + " is always " 
                     + AudioFileFormat (c->sndfileContainer | c->fixedEncoding).describeEncoding());
 
         if (encoding == 0 || ! request.encoding.containsOnly ("0123456789float") || ! takesEncoding (*c, encoding))
-            refuse (juce::String (c->name) + " takes " + (c->takesFloat ? "16, 24, 32 or float" : "16 or 24")
+            throw commandLineError (juce::String (c->name) + " takes " + (c->takesFloat ? "16, 24, 32 or float" : "16 or 24")
                     + " after the colon, not " + quoted (request.encoding));
     }
 
@@ -269,11 +301,11 @@ AudioFileFormat forExtension (const juce::File& file, int integerBits)
     if (found->fixedEncoding != 0)
         return AudioFileFormat (found->sndfileContainer | found->fixedEncoding);
 
-    // 32 bits make a float file, as JUCE's WAV writer always did.
+    // 32 bits mean float: --help promises generate's 32-bit recordings are float.
     const auto encoding = integerBits == 32 ? SF_FORMAT_FLOAT : integerEncoding (integerBits);
 
     if (! takesEncoding (*found, encoding))
-        refuse (juce::String (found->name) + " cannot hold " + AudioFileFormat (encoding).describeEncoding() + " audio");
+        throw commandLineError (juce::String (found->name) + " cannot hold " + AudioFileFormat (encoding).describeEncoding() + " audio");
 
     return AudioFileFormat (found->sndfileContainer | encoding);
 }
@@ -297,12 +329,17 @@ juce::String expectedKindOf (const juce::File& file)
 
 juce::String describeForHelp()
 {
-    return R"(audio files (read and written through libsndfile):
-  WAV (also extensible), RF64, W64 and AIFF: 16-, 24- and 32-bit integer, 32-bit float
-  FLAC: 16- and 24-bit          Ogg Vorbis, Ogg Opus, MP3: read and written (re-encoded)
-  mono or stereo, any sample rate the format allows. The output keeps the input's format
-  (32-bit integer comes back as 32-bit float) unless --format asks for another:
-  --format wav|rf64|w64|aiff[:16|24|32|float], flac[:16|24], ogg, opus or mp3)";
+    const auto lossless = containersThatReach (Reach::integerOnly, false).joinIntoString (", ") + ": 16- and 24-bit";
+
+    return "audio files (read and written through libsndfile):\n"
+           "  " + listed (containersThatReach (Reach::integerAndFloat, false), " and ") + ": 16-, 24- and 32-bit integer, 32-bit float\n"
+           "  " + lossless.paddedRight (' ', 30) + containersThatReach (Reach::lossy, false).joinIntoString (", ")
+         + ": read and written (re-encoded)\n"
+           "  mono or stereo, any sample rate the format allows. The output keeps the input's format\n"
+           "  (32-bit integer comes back as 32-bit float) unless --format asks for another:\n"
+           "  --format " + containersThatReach (Reach::integerAndFloat, true).joinIntoString ("|") + "[:16|24|32|float], "
+         + containersThatReach (Reach::integerOnly, true).joinIntoString ("|") + "[:16|24], "
+         + listed (containersThatReach (Reach::lossy, true), " or ");
 }
 } // namespace AudioFileFormats
 } // namespace zel::host

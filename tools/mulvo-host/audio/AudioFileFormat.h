@@ -16,7 +16,7 @@ public:
     int getContainer() const noexcept;
     int getEncoding() const noexcept;
 
-    /** "WAV", "RF64", "W64", "AIFF", "FLAC", "Ogg Vorbis", "Ogg Opus", "MP3". */
+    /** The container by its name: "WAV", "Ogg Vorbis", "MP3", ... */
     juce::String describeContainer() const;
 
     /** "16-bit integer", "32-bit float", "Vorbis", ... */

@@ -93,25 +93,63 @@ void refuseCutShort (const juce::File& file, SNDFILE* sndfile)
         refuseInput (file, "is cut short: its header promises " + juce::String (promised) + " bytes of "
                       + (isAudioChunk ? "audio" : "file") + " but only " + juce::String (present) + " follow");
 }
+
+juce::String aOrAn (const juce::String& kind)
+{
+    return juce::String (kind.startsWithChar ('A') ? "an " : "a ") + kind;
+}
+
+/** Refuses what cannot be an audio file before libsndfile is asked: a folder, nothing, a file
+    that cannot be read. */
+void refuseUnreadable (const juce::File& file, const juce::String& kind)
+{
+    if (file.isDirectory())
+        refuseInput (file, "is a folder, not " + aOrAn (kind) + " file");
+
+    if (! file.existsAsFile())
+        refuseInput (file, "does not exist");
+
+    juce::FileInputStream probe (file);
+
+    if (probe.failedToOpen())
+        refuseInput (file, "cannot be read: " + probe.getStatus().getErrorMessage());
+}
+
+AudioFileFacts factsOf (const SF_INFO& info)
+{
+    AudioFileFacts facts;
+    facts.format = AudioFileFormat (info.format);
+    facts.numChannels = info.channels;
+    facts.sampleRate = info.samplerate;
+    facts.numFrames = info.frames;
+    facts.isFloat = facts.format.isFloat();
+    facts.bitsPerSample = facts.format.getIntegerBits() > 0 ? facts.format.getIntegerBits()
+                        : facts.format.getEncoding() == SF_FORMAT_FLOAT ? 32
+                        : facts.format.getEncoding() == SF_FORMAT_DOUBLE ? 64 : 0;
+    return facts;
+}
+
+/** Why a read gave fewer frames than asked for: the decoder failed, or the file ended before
+    its header said it would. */
+[[noreturn]] void refuseEndedEarly (const juce::File& file, SNDFILE* sndfile, const AudioFileFacts& facts, juce::int64 framesRead)
+{
+    if (sf_error (sndfile) != SF_ERR_NO_ERROR)
+        refuseInput (file, "is cut short or damaged: decoding stopped after "
+                      + juce::String (static_cast<double> (framesRead) / facts.sampleRate, 2) + " of "
+                      + juce::String (static_cast<double> (facts.numFrames) / facts.sampleRate, 2) + " s ("
+                      + juce::String (sf_strerror (sndfile)).fromLastOccurrenceOf (": ", false, false)
+                            .trim().trimCharactersAtEnd (".") + ")");
+
+    refuseInput (file, "is cut short: it ends after " + juce::String (framesRead) + " of the "
+                  + juce::String (facts.numFrames) + " frames its header promises");
+}
 } // namespace
 
 AudioFileReader::AudioFileReader (const juce::File& fileToRead)
     : file (fileToRead)
 {
     const auto kind = AudioFileFormats::expectedKindOf (file);
-
-    if (file.isDirectory())
-        refuseInput (file, "is a folder, not a" + juce::String (kind.startsWithChar ('A') ? "n " : " ") + kind + " file");
-
-    if (! file.existsAsFile())
-        refuseInput (file, "does not exist");
-
-    {
-        juce::FileInputStream probe (file);
-
-        if (probe.failedToOpen())
-            refuseInput (file, "cannot be read: " + probe.getStatus().getErrorMessage());
-    }
+    refuseUnreadable (file, kind);
 
     SF_INFO info {};
 
@@ -126,19 +164,12 @@ AudioFileReader::AudioFileReader (const juce::File& fileToRead)
 
         if (reason.containsIgnoreCase ("not recognised") || reason.containsIgnoreCase ("unknown format")
             || file.getSize() < 64)
-            refuseInput (file, "is not a" + juce::String (kind.startsWithChar ('A') ? "n " : " ") + kind + " file");
+            refuseInput (file, "is not " + aOrAn (kind) + " file");
 
         refuseInput (file, "cannot be opened as audio: " + reason.trim().trimCharactersAtEnd ("."));
     }
 
-    facts.format = AudioFileFormat (info.format);
-    facts.numChannels = info.channels;
-    facts.sampleRate = info.samplerate;
-    facts.numFrames = info.frames;
-    facts.isFloat = facts.format.isFloat();
-    facts.bitsPerSample = facts.format.getIntegerBits() > 0 ? facts.format.getIntegerBits()
-                        : facts.format.getEncoding() == SF_FORMAT_FLOAT ? 32
-                        : facts.format.getEncoding() == SF_FORMAT_DOUBLE ? 64 : 0;
+    facts = factsOf (info);
 
     try
     {
@@ -195,19 +226,7 @@ void AudioFileReader::readNext (juce::AudioBuffer<float>& buffer, int numFrames)
     }
 
     if (got != numFrames)
-    {
-        const auto error = sf_error (sndfile);
-
-        if (error != SF_ERR_NO_ERROR)
-            refuseInput (file, "is cut short or damaged: decoding stopped after "
-                          + juce::String (static_cast<double> (position + got) / facts.sampleRate, 2) + " of "
-                          + juce::String (static_cast<double> (facts.numFrames) / facts.sampleRate, 2) + " s ("
-                          + juce::String (sf_strerror (sndfile)).fromLastOccurrenceOf (": ", false, false)
-                                .trim().trimCharactersAtEnd (".") + ")");
-
-        refuseInput (file, "is cut short: it ends after " + juce::String (position + got) + " of the "
-                      + juce::String (facts.numFrames) + " frames its header promises");
-    }
+        refuseEndedEarly (file, sndfile, facts, position + got);
 
     constexpr auto scale = 1.0f / 2147483648.0f;
 

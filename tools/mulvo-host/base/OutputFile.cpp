@@ -48,11 +48,6 @@ juce::FileOutputStream& OutputFile::getStream()
     return *stream;
 }
 
-juce::FileOutputStream* OutputFile::releaseStream()
-{
-    return stream.release();
-}
-
 void OutputFile::commit()
 {
     if (stream != nullptr)

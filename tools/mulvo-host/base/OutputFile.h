@@ -17,15 +17,11 @@ public:
     explicit OutputFile (const juce::File& target);
     ~OutputFile();
 
-    /** The stream to write to, opened on first use; owned by this object until
-        releaseStream() hands it over. A writer that opens the file by its name (libsndfile)
-        writes to getTemporaryFile() instead. */
+    /** The stream to write to, opened on first use. A writer that opens the file by its name
+        (libsndfile) writes to getTemporaryFile() instead. */
     juce::FileOutputStream& getStream();
 
-    /** Gives up ownership of the stream (to an AudioFormatWriter, which deletes it when done). */
-    juce::FileOutputStream* releaseStream();
-
-    /** Checks that writing succeeded, closes the stream if still owned, and renames the
+    /** Checks that writing succeeded, closes the stream if one was opened, and renames the
         temporary file into place. Throws ToolError (ExitCode::cannotWriteOutput). */
     void commit();
 

@@ -32,6 +32,12 @@ private:
     int exitCode;
 };
 
+/** A mistake on the command line: its message ends with the pointer to --help. */
+inline ToolError commandLineError (const juce::String& message)
+{
+    return ToolError (ExitCode::badCommandLine, message + " (see mulvo-host --help)");
+}
+
 inline juce::String quoted (const juce::String& text)
 {
     return "\"" + text + "\"";

@@ -1,6 +1,7 @@
 #include "commands/AnalyzeCommand.h"
 
 #include "base/ToolError.h"
+#include "commands/OptionValues.h"
 #include "hosting/PluginBundle.h"
 #include "jobs/AnalyzeJob.h"
 #include "output/AnalysisJson.h"
@@ -24,7 +25,7 @@ int runAnalyze (const Invocation& invocation, std::ostream& out)
     for (int i = 0; i < invocation.files.size(); ++i)
     {
         const auto& name = invocation.files[i];
-        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (name);
+        const auto file = OptionValues::file (name);
 
         try
         {

@@ -3,6 +3,7 @@
 #include "base/Interruption.h"
 #include "base/OutputFile.h"
 #include "base/ToolError.h"
+#include "commands/OptionValues.h"
 #include "output/BatchReport.h"
 #include "output/ProgressBar.h"
 
@@ -46,25 +47,21 @@ juce::String lastErrorLine (const juce::String& output)
 
     return "failed without a message";
 }
-} // namespace
 
-int runBatch (const Invocation& invocation, std::ostream& out)
+/** One job per input, each with its output and the file its table comes back in. Two inputs
+    that would be written to the same output are refused before anything runs. */
+std::vector<FileJob> plan (const Invocation& invocation, const juce::File& rowsFolder)
 {
-    if (! invocation.outDir.isDirectory())
-        throw ToolError (ExitCode::cannotWriteOutput, "the folder " + quoted (invocation.outDir) + " does not exist");
-
     std::vector<FileJob> jobs;
     juce::StringArray outputs;
-    const juce::TemporaryFile rowsFolder;
-    rowsFolder.getFile().createDirectory();
 
     for (const auto& name : invocation.files)
     {
         FileJob job;
         job.name = name;
-        job.input = juce::File::getCurrentWorkingDirectory().getChildFile (name);
+        job.input = OptionValues::file (name);
         job.output = outputFor (invocation, job.input);
-        job.rows = rowsFolder.getFile().getChildFile (juce::String (jobs.size()) + ".json");
+        job.rows = rowsFolder.getChildFile (juce::String (jobs.size()) + ".json");
         job.weight = juce::jmax<double> (1.0, static_cast<double> (job.input.getSize()));
 
         if (outputs.contains (job.output.getFullPathName()))
@@ -74,7 +71,36 @@ int runBatch (const Invocation& invocation, std::ostream& out)
         jobs.push_back (std::move (job));
     }
 
+    return jobs;
+}
+
+/** Starts the file's render: this same tool, as a single-file render with the batch's options. */
+void start (FileJob& job, const Invocation& invocation)
+{
     const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
+    juce::StringArray command { self, "render", job.input.getFullPathName(), job.output.getFullPathName() };
+    command.addArray (invocation.fileOptions);
+    command.addArray ({ "--rows-to", job.rows.getFullPathName() });
+    job.process = std::make_unique<juce::ChildProcess>();
+
+    if (! job.process->start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        throw ToolError (ExitCode::processingFailed, "cannot start " + quoted (self));
+}
+
+/** Takes what a render that has ended left: its exit code and, if it failed, why. */
+void finish (FileJob& job)
+{
+    const auto text = job.process->readAllProcessOutput();
+    job.exitCode = static_cast<int> (job.process->getExitCode());
+
+    if (job.exitCode != ExitCode::ok)
+        job.error = lastErrorLine (text);
+}
+
+/** Runs every job, `parallel` at a time, until all have ended. When the user stops the batch,
+    the renders still running are ended too. */
+void runAll (std::vector<FileJob>& jobs, const Invocation& invocation)
+{
     const auto parallel = invocation.jobs > 0 ? invocation.jobs : juce::SystemStats::getNumCpus();
     double totalWeight = 0.0, doneWeight = 0.0;
 
@@ -91,37 +117,22 @@ int runBatch (const Invocation& invocation, std::ostream& out)
         {
             Interruption::throwIfRequested();
 
-            while (next < jobs.size() && static_cast<int> (running.size()) < parallel)
+            for (; next < jobs.size() && static_cast<int> (running.size()) < parallel; ++next)
             {
-                auto& job = jobs[next++];
-                juce::StringArray command { self, "render", job.input.getFullPathName(), job.output.getFullPathName() };
-                command.addArray (invocation.fileOptions);
-                command.addArray ({ "--rows-to", job.rows.getFullPathName() });
-                job.process = std::make_unique<juce::ChildProcess>();
-
-                if (! job.process->start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-                    throw ToolError (ExitCode::processingFailed, "cannot start " + quoted (self));
-
-                running.push_back (&job);
+                start (jobs[next], invocation);
+                running.push_back (&jobs[next]);
             }
 
             for (auto it = running.begin(); it != running.end();)
             {
-                auto& job = **it;
-
-                if (job.process->isRunning())
+                if ((*it)->process->isRunning())
                 {
                     ++it;
                     continue;
                 }
 
-                const auto text = job.process->readAllProcessOutput();
-                job.exitCode = static_cast<int> (job.process->getExitCode());
-
-                if (job.exitCode != ExitCode::ok)
-                    job.error = lastErrorLine (text);
-
-                doneWeight += job.weight;
+                finish (**it);
+                doneWeight += (*it)->weight;
                 progress.update (doneWeight / totalWeight);
                 it = running.erase (it);
             }
@@ -138,7 +149,12 @@ int runBatch (const Invocation& invocation, std::ostream& out)
     }
 
     progress.clear();
+}
 
+/** Prints how each file went and the tally, and writes the report when one was asked for.
+    Returns the exit code of the first file that failed. */
+int summarise (const std::vector<FileJob>& jobs, const Invocation& invocation, std::ostream& out)
+{
     std::vector<BatchReportRow> report;
     juce::StringArray failed;
     int exitCode = ExitCode::ok;
@@ -172,5 +188,19 @@ int runBatch (const Invocation& invocation, std::ostream& out)
     }
 
     return exitCode;
+}
+} // namespace
+
+int runBatch (const Invocation& invocation, std::ostream& out)
+{
+    if (! invocation.outDir.isDirectory())
+        throw ToolError (ExitCode::cannotWriteOutput, "the folder " + quoted (invocation.outDir) + " does not exist");
+
+    const juce::TemporaryFile rowsFolder;
+    rowsFolder.getFile().createDirectory();
+
+    auto jobs = plan (invocation, rowsFolder.getFile());
+    runAll (jobs, invocation);
+    return summarise (jobs, invocation, out);
 }
 } // namespace zel::host

@@ -1,10 +1,9 @@
 #include "commands/CommandLine.h"
 
 #include "base/ToolError.h"
+#include "commands/CommandLineOptions.h"
 #include "hosting/DefaultBundle.h"
 
-#include <cmath>
-#include <cstdlib>
 #include <map>
 
 namespace zel::host
@@ -13,209 +12,121 @@ namespace CommandLine
 {
 namespace
 {
-struct CommandShape
+/** Every command, with the names its file arguments have in messages, in order. */
+const std::map<juce::String, juce::StringArray>& commandFiles()
 {
-    juce::StringArray fileArguments;   // names shown in messages, in order
-    juce::StringArray options;
-};
-
-const std::map<juce::String, CommandShape>& commands()
-{
-    static const std::map<juce::String, CommandShape> shapes {
-        { "render",   { { "IN.wav", "OUT.wav" }, { "--bundle", "--program", "--set", "--host-bypass", "--block", "--format", "--auto", "--track",
-                                               "--subtract", "--residual", "--out-dir", "--jobs", "--report", "--rows-to" } } },
-        { "analyze",  { { "FILE..." },           { "--bundle", "--json" } } },
-        { "report",   { { "IN.wav" },            { "--bundle", "--program", "--set", "--host-bypass", "--block", "--subtract" } } },
-        { "plot",     { { "OUT.png" },           { "--bundle", "--program", "--set", "--host-bypass", "--rate" } } },
-        { "info",     { {},                      { "--bundle" } } },
-        { "generate", { { "OUT.wav" },           { "--seconds", "--rate", "--channels", "--mains", "--bits" } } },
+    static const std::map<juce::String, juce::StringArray> files {
+        { "render",   { "IN.wav", "OUT.wav" } },
+        { "analyze",  { "FILE..." } },
+        { "report",   { "IN.wav" } },
+        { "plot",     { "OUT.png" } },
+        { "info",     {} },
+        { "generate", { "OUT.wav" } },
     };
 
-    return shapes;
+    return files;
 }
 
-bool isKnownOption (const juce::String& option)
+bool asksForHelp (const juce::String& argument)
 {
-    for (const auto& [name, shape] : commands())
-        if (shape.options.contains (option))
-            return true;
-
-    return false;
+    return argument == "--help" || argument == "-h";
 }
 
-[[noreturn]] void fail (const juce::String& message)
+/** Checks that the option is one the command takes, and sets what it sets, taking its value
+    from the arguments that follow. Returns the index of the last argument it used. */
+int takeOption (Invocation& invocation, const juce::StringArray& arguments, int i)
 {
-    throw ToolError (ExitCode::badCommandLine, message + " (see mulvo-host --help)");
+    const auto& name = arguments[i];
+    const auto* option = findCommandLineOption (name);
+
+    if (option == nullptr)
+        throw commandLineError ("unknown option " + quoted (name));
+
+    if (! option->commands.contains (invocation.command))
+        throw commandLineError (name + " is not an option of " + invocation.command);
+
+    const auto hasValue = option->takesValue() && i + 1 < arguments.size();
+
+    if (option->kind != CommandLineOption::Kind::batchOnly)
+        invocation.fileOptions.addArray (arguments, i, hasValue ? 2 : 1);
+
+    if (option->takesValue() && ! hasValue)
+        throw commandLineError (name + " needs a value");
+
+    option->apply (invocation, name, hasValue ? arguments[i + 1] : juce::String());
+    return hasValue ? i + 1 : i;
 }
 
-bool isSwitch (const juce::String& option)
+/** What no single option can check alone: the options together, and the file arguments. */
+void checkCombinations (const Invocation& invocation, const juce::StringArray& arguments)
 {
-    return option == "--json" || option == "--auto" || option == "--track" || option == "--subtract"
-        || option == "--residual" || option == "--host-bypass";
+    const auto& expected = commandFiles().at (invocation.command);
+    const auto isBatch = invocation.command == "render" && invocation.outDir != juce::File();
+    const auto takesMany = (expected.size() == 1 && expected[0].endsWith ("...")) || isBatch;
+
+    if (invocation.command == "render" && ! isBatch && (invocation.jobs > 0 || invocation.report != juce::File()))
+        throw commandLineError (juce::String (invocation.jobs > 0 ? "--jobs" : "--report") + " needs --out-dir (a batch)");
+
+    // --subtract involves no plug-in, so the options that set or choose one mean nothing with it.
+    if (invocation.subtracting)
+        for (const auto& option : commandLineOptions())
+            if (option.kind == CommandLineOption::Kind::setsUpPlugin && arguments.contains (option.name))
+                throw commandLineError (option.name + " sets up the plug-in; --subtract takes the hum out without it");
+
+    if (invocation.report != juce::File() && ! invocation.report.hasFileExtension (".csv;.json"))
+        throw commandLineError ("--report writes .csv or .json, not " + quoted (invocation.report.getFileName()));
+
+    if (takesMany ? invocation.files.isEmpty() : invocation.files.size() != expected.size())
+        throw commandLineError (invocation.command + " takes " + (expected.isEmpty() ? juce::String ("no file names")
+                                                                                    : expected.joinIntoString (" ")));
 }
 
-/** --subtract involves no plug-in, so the options that set or choose one mean nothing with it. */
-void checkSubtraction (const juce::StringArray& arguments)
+/** generate's values, within what it can make. */
+void checkRecording (const Invocation& invocation)
 {
-    for (const auto* pluginOption : { "--bundle", "--program", "--set", "--host-bypass", "--block", "--auto", "--track" })
-        if (arguments.contains (pluginOption))
-            fail (juce::String (pluginOption) + " sets up the plug-in; --subtract takes the hum out without it");
-}
+    if (invocation.bits != 16 && invocation.bits != 24 && invocation.bits != 32)
+        throw commandLineError ("--bits takes 16, 24 or 32 (float)");
 
-double parseNumber (const juce::String& option, const juce::String& text)
-{
-    const auto s = text.trim().toStdString();
-    char* end = nullptr;
-    const auto value = std::strtod (s.c_str(), &end);
+    // The recording is made in memory: ten minutes of stereo at 48 kHz is 230 MB.
+    if (invocation.seconds <= 0.0 || invocation.seconds > 600.0)
+        throw commandLineError ("--seconds takes a length from above 0 to 600");
 
-    if (s.empty() || end != s.c_str() + s.size() || ! std::isfinite (value))
-        fail (option + " needs a number, not " + quoted (text));
-
-    return value;
-}
-
-int parseWholeNumber (const juce::String& option, const juce::String& text, int lowest, int highest)
-{
-    const auto value = parseNumber (option, text);
-
-    if (! juce::exactlyEqual (value, std::floor (value)) || value < lowest || value > highest)
-        fail (option + " takes a whole number from " + juce::String (lowest) + " to " + juce::String (highest)
-              + ", not " + quoted (text));
-
-    return static_cast<int> (value);
-}
-
-PluginSettings::Assignment parseAssignment (const juce::String& text)
-{
-    const auto equals = text.indexOfChar ('=');
-
-    if (equals <= 0 || equals == text.length() - 1)
-        fail ("--set needs ID=VALUE, as in freq=60, not " + quoted (text));
-
-    const auto id = text.substring (0, equals).trim();
-    const auto valueText = text.substring (equals + 1).trim();
-    const auto s = valueText.toStdString();
-    char* end = nullptr;
-    const auto value = std::strtod (s.c_str(), &end);
-
-    if (s.empty() || end != s.c_str() + s.size() || ! std::isfinite (value))
-        throw ToolError (ExitCode::badCommandLine, id + "=" + valueText + " is not a number; --set takes plain values, as in freq=60");
-
-    return { id, value };
+    if (invocation.mainsFrequency < 10.0 || invocation.mainsFrequency > 1000.0)
+        throw commandLineError ("--mains takes a frequency from 10 to 1000 Hz");
 }
 } // namespace
 
 Invocation parse (const juce::StringArray& arguments)
 {
     Invocation invocation;
+    invocation.command = "help";
 
-    if (arguments.isEmpty() || arguments[0] == "--help" || arguments[0] == "-h" || arguments[0] == "help")
-    {
-        invocation.command = "help";
+    if (arguments.isEmpty() || asksForHelp (arguments[0]) || arguments[0] == "help")
         return invocation;
-    }
 
     invocation.command = arguments[0];
-    const auto shape = commands().find (invocation.command);
 
-    if (shape == commands().end())
-        fail ("unknown command " + quoted (invocation.command));
+    if (commandFiles().count (invocation.command) == 0)
+        throw commandLineError ("unknown command " + quoted (invocation.command));
 
     for (int i = 1; i < arguments.size(); ++i)
     {
-        const auto& argument = arguments[i];
-
-        if (argument == "--help" || argument == "-h")
+        if (asksForHelp (arguments[i]))
         {
             invocation.command = "help";
             return invocation;
         }
 
-        if (! argument.startsWith ("--"))
-        {
-            invocation.files.add (argument);
-            continue;
-        }
-
-        if (! shape->second.options.contains (argument))
-            fail (! isKnownOption (argument)
-                      ? "unknown option " + quoted (argument)
-                      : argument + " is not an option of " + invocation.command);
-
-        const auto isBatchOption = argument == "--out-dir" || argument == "--jobs" || argument == "--report";
-
-        if (! isBatchOption)
-        {
-            invocation.fileOptions.add (argument);
-
-            if (i + 1 < arguments.size() && ! isSwitch (argument))
-                invocation.fileOptions.add (arguments[i + 1]);
-        }
-
-        if (argument == "--host-bypass")
-        {
-            invocation.settings.hostBypass = true;
-            continue;
-        }
-
-        if (isSwitch (argument))
-        {
-            (argument == "--json" ? invocation.json : argument == "--auto" ? invocation.automatic
-                                  : argument == "--track" ? invocation.following
-                                  : argument == "--subtract" ? invocation.subtracting : invocation.residual) = true;
-            continue;
-        }
-
-        if (i + 1 >= arguments.size())
-            fail (argument + " needs a value");
-
-        const auto value = arguments[++i];
-
-        if (argument == "--bundle")          invocation.bundle = juce::File::getCurrentWorkingDirectory().getChildFile (value);
-        else if (argument == "--program")    invocation.settings.program = value;
-        else if (argument == "--set")        invocation.settings.assignments.push_back (parseAssignment (value));
-        else if (argument == "--block")      invocation.blockSize = parseWholeNumber (argument, value, 1, 1 << 20);
-        else if (argument == "--rate")       invocation.sampleRate = parseWholeNumber (argument, value, 8000, 768000);
-        else if (argument == "--seconds")    invocation.seconds = parseNumber (argument, value);
-        else if (argument == "--channels")   invocation.channels = parseWholeNumber (argument, value, 1, 2);
-        else if (argument == "--mains")      invocation.mainsFrequency = parseNumber (argument, value);
-        else if (argument == "--bits")       invocation.bits = parseWholeNumber (argument, value, 16, 32);
-        else if (argument == "--format")     invocation.format = AudioFileFormats::parseRequest (value);
-        else if (argument == "--out-dir")    invocation.outDir = juce::File::getCurrentWorkingDirectory().getChildFile (value);
-        else if (argument == "--jobs")       invocation.jobs = parseWholeNumber (argument, value, 1, 64);
-        else if (argument == "--report")     invocation.report = juce::File::getCurrentWorkingDirectory().getChildFile (value);
-        else if (argument == "--rows-to")    invocation.rowsTo = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+        if (arguments[i].startsWith ("--"))
+            i = takeOption (invocation, arguments, i);
+        else
+            invocation.files.add (arguments[i]);
     }
 
-    const auto& expected = shape->second.fileArguments;
-    const auto isBatch = invocation.command == "render" && invocation.outDir != juce::File();
-    const auto takesMany = (expected.size() == 1 && expected[0].endsWith ("...")) || isBatch;
-
-    if (invocation.command == "render" && ! isBatch && (invocation.jobs > 0 || invocation.report != juce::File()))
-        fail (juce::String (invocation.jobs > 0 ? "--jobs" : "--report") + " needs --out-dir (a batch)");
-
-    if (invocation.subtracting)
-        checkSubtraction (arguments);
-
-    if (invocation.report != juce::File() && ! invocation.report.hasFileExtension (".csv;.json"))
-        fail ("--report writes .csv or .json, not " + quoted (invocation.report.getFileName()));
-
-    if (takesMany ? invocation.files.isEmpty() : invocation.files.size() != expected.size())
-        fail (invocation.command + " takes " + (expected.isEmpty() ? juce::String ("no file names")
-                                                                    : expected.joinIntoString (" ")));
+    checkCombinations (invocation, arguments);
 
     if (invocation.command == "generate")
-    {
-        if (invocation.bits != 16 && invocation.bits != 24 && invocation.bits != 32)
-            fail ("--bits takes 16, 24 or 32 (float)");
-
-        // The recording is made in memory: ten minutes of stereo at 48 kHz is 230 MB.
-        if (invocation.seconds <= 0.0 || invocation.seconds > 600.0)
-            fail ("--seconds takes a length from above 0 to 600");
-
-        if (invocation.mainsFrequency < 10.0 || invocation.mainsFrequency > 1000.0)
-            fail ("--mains takes a frequency from 10 to 1000 Hz");
-    }
+        checkRecording (invocation);
 
     return invocation;
 }
@@ -264,18 +175,10 @@ usage:
       32 bits are float.
 
 plug-in options:
-  --bundle PATH      the VST3 bundle to load (default: the first "ZEL MULVO.vst3"
-                     in ~/.vst3, /usr/lib/vst3, /usr/local/lib/vst3; run from its
-                     build tree, the tool loads the bundle that tree made)
-  --program N|NAME   a factory program, by number (0 first) or name, as info lists them
-  --set ID=VALUE     a parameter, by ID, in plain units; repeatable, applied after --program:
-                     freq=60 (Hz), harmonics=6, depth=30 (dB), q=25, bypass=1
-  --host-bypass      switch on the host's own bypass (the plug-in is not called)
+)" + describeCommandLineOptions (CommandLineOption::HelpSection::pluginOptions) + R"(
 
 other options:
-  --block N          samples per processing block (default 512)
-  --rate HZ          sample rate of the plot's measurement or of the recording (default 48000)
-  --format F         the output's format, as below (default: the input's)
+)" + describeCommandLineOptions (CommandLineOption::HelpSection::otherOptions) + R"(
 
 )" + AudioFileFormats::describeForHelp() + R"(
 

@@ -42,7 +42,7 @@ namespace CommandLine
 
     juce::String helpText();
 
-    /** The bundle to load: the one --plugin names, else the one DefaultBundle finds. */
+    /** The bundle to load: the one --bundle names, else the one DefaultBundle finds. */
     juce::File bundleOf (const Invocation&);
 }
 } // namespace zel::host

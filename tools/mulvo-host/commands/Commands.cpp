@@ -4,6 +4,7 @@
 #include "audio/TestSignal.h"
 #include "commands/AnalyzeCommand.h"
 #include "commands/BatchCommand.h"
+#include "commands/OptionValues.h"
 #include "base/Interruption.h"
 #include "base/ToolError.h"
 #include "hosting/HostView.h"
@@ -18,11 +19,6 @@ namespace zel::host
 {
 namespace
 {
-juce::File fileArgument (const juce::String& path)
-{
-    return juce::File::getCurrentWorkingDirectory().getChildFile (path);
-}
-
 void print (std::ostream& out, const juce::String& label, const juce::StringArray& lines)
 {
     for (int i = 0; i < lines.size(); ++i)
@@ -49,8 +45,8 @@ juce::String describeSubtraction (const RenderResult& result)
 RenderJob renderJobFor (const Invocation& invocation, bool writeOutput)
 {
     RenderJob job;
-    job.input = fileArgument (invocation.files[0]);
-    job.output = writeOutput ? fileArgument (invocation.files[1]) : juce::File();
+    job.input = OptionValues::file (invocation.files[0]);
+    job.output = writeOutput ? OptionValues::file (invocation.files[1]) : juce::File();
     job.settings = invocation.settings;
     job.blockSize = invocation.blockSize;
     job.format = invocation.format;
@@ -64,20 +60,10 @@ RenderJob renderJobFor (const Invocation& invocation, bool writeOutput)
     return job;
 }
 
-int runRender (const Invocation& invocation, std::ostream& out, bool writeOutput)
+/** The summary's first lines: what was read, through what, and what analysis found. */
+void printWhatWasRead (std::ostream& out, const Invocation& invocation, const RenderJob& job, const juce::File& bundle,
+                       const RenderResult& result)
 {
-    // Subtraction involves no plug-in: none is looked for.
-    const auto bundle = invocation.subtracting ? juce::File() : CommandLine::bundleOf (invocation);
-    auto job = renderJobFor (invocation, writeOutput);
-
-    if (! invocation.subtracting)
-        job.plugin = PluginBundle::describe (bundle);
-
-    ProgressBar progress (writeOutput ? "cleaning" : "measuring");
-    job.progress = [&progress] (double fraction) { progress.update (fraction); };
-
-    const auto result = render (job);
-    progress.update (1.0);
     const auto& input = result.input;
 
     out << "input     " << invocation.files[0] << ": "
@@ -89,16 +75,12 @@ int runRender (const Invocation& invocation, std::ostream& out, bool writeOutput
 
     if (result.analysed)
         out << "analysis  " << (result.analysis.hum ? "hum: " : "no hum: ") << result.analysis.reason << "\n";
+}
 
-    if (result.leftAsItIs)
-    {
-        if (writeOutput)
-            out << "output    " << invocation.files[1] << ": left as it is, "
-                << (invocation.format ? "converted to " + result.outputFormat.describe() : juce::String ("a copy of the input")) << "\n";
-
-        return ExitCode::ok;
-    }
-
+/** How the file was cleaned: the settings chosen or the subtraction, and where it went. */
+void printHowItWasCleaned (std::ostream& out, const Invocation& invocation, const RenderJob& job, const RenderResult& result,
+                           bool writeOutput)
+{
     if (job.automatic)
         out << "chose     " << result.suggestion.describe() << "\n"
             << "costs     " << result.suggestion.describeCost() << "\n";
@@ -118,7 +100,34 @@ int runRender (const Invocation& invocation, std::ostream& out, bool writeOutput
     if (writeOutput)
         out << "output    " << invocation.files[1] << ": "
             << result.outputFormat.describe() << "\n";
+}
 
+int runRender (const Invocation& invocation, std::ostream& out, bool writeOutput)
+{
+    // Subtraction involves no plug-in: none is looked for.
+    const auto bundle = invocation.subtracting ? juce::File() : CommandLine::bundleOf (invocation);
+    auto job = renderJobFor (invocation, writeOutput);
+
+    if (! invocation.subtracting)
+        job.plugin = PluginBundle::describe (bundle);
+
+    ProgressBar progress (writeOutput ? "cleaning" : "measuring");
+    job.progress = [&progress] (double fraction) { progress.update (fraction); };
+
+    const auto result = render (job);
+    progress.update (1.0);
+    printWhatWasRead (out, invocation, job, bundle, result);
+
+    if (result.leftAsItIs)
+    {
+        if (writeOutput)
+            out << "output    " << invocation.files[1] << ": left as it is, "
+                << (invocation.format ? "converted to " + result.outputFormat.describe() : juce::String ("a copy of the input")) << "\n";
+
+        return ExitCode::ok;
+    }
+
+    printHowItWasCleaned (out, invocation, job, result, writeOutput);
     out << "\n" << formatHumReport (result.hum).joinIntoString ("\n") << "\n";
 
     if (invocation.rowsTo != juce::File())
@@ -132,7 +141,7 @@ int runPlot (const Invocation& invocation, std::ostream& out)
     const auto bundle = CommandLine::bundleOf (invocation);
 
     PlotJob job;
-    job.output = fileArgument (invocation.files[0]);
+    job.output = OptionValues::file (invocation.files[0]);
 
     if (! invocation.subtracting)
         job.plugin = PluginBundle::describe (bundle);
@@ -174,7 +183,7 @@ int runGenerate (const Invocation& invocation, std::ostream& out)
     recording.seconds = invocation.seconds;
     recording.mainsFrequency = invocation.mainsFrequency;
 
-    const auto target = fileArgument (invocation.files[0]);
+    const auto target = OptionValues::file (invocation.files[0]);
     const auto format = AudioFileFormats::forExtension (target, invocation.bits);
     const auto audio = recording.make();
     Interruption::throwIfRequested();

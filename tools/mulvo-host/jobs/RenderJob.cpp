@@ -143,6 +143,22 @@ struct Outputs
             removed = std::make_unique<AudioFileWriter> (job.residual, WavOutput::formatFor (32), facts.sampleRate, facts.numChannels);
     }
 
+    /** Writes a block: the cleaned audio and, when asked, what was removed from `input`, the
+        block as it was read (which becomes that difference). */
+    void write (const juce::AudioBuffer<float>& output, juce::AudioBuffer<float>& input, int length)
+    {
+        if (removed != nullptr)
+        {
+            for (int ch = 0; ch < output.getNumChannels(); ++ch)
+                input.addFrom (ch, 0, output, ch, 0, length, -1.0f);
+
+            removed->write (input, length);
+        }
+
+        if (cleaned != nullptr)
+            cleaned->write (output, length);
+    }
+
     void commit()
     {
         if (removed != nullptr)
@@ -155,7 +171,7 @@ struct Outputs
     std::unique_ptr<AudioFileWriter> cleaned, removed;
 };
 
-/** Every block of the file through the pass, measured before and after, to the outputs. */
+/** Every block of the file read, measured, through the pass, measured again and written. */
 void stream (const RenderJob& job, AudioFileReader& reader, AudioPass& pass, RenderResult& result, double progressFrom)
 {
     const auto& facts = result.input;
@@ -165,7 +181,7 @@ void stream (const RenderJob& job, AudioFileReader& reader, AudioPass& pass, Ren
     Outputs outputs (job, result);
 
     const auto chunk = pass.chunkLength();
-    juce::AudioBuffer<float> buffer (facts.numChannels, chunk), removed (facts.numChannels, chunk);
+    juce::AudioBuffer<float> buffer (facts.numChannels, chunk), input (facts.numChannels, chunk);
     const auto progress = partOf (job, progressFrom, 1.0);
 
     for (juce::int64 position = 0; position < facts.numFrames; position += chunk)
@@ -180,24 +196,14 @@ void stream (const RenderJob& job, AudioFileReader& reader, AudioPass& pass, Ren
 
         if (outputs.removed != nullptr)
             for (int ch = 0; ch < facts.numChannels; ++ch)
-                removed.copyFrom (ch, 0, buffer, ch, 0, length);
+                input.copyFrom (ch, 0, buffer, ch, 0, length);
 
         pass.process (buffer, length, position);
-
-        if (outputs.removed != nullptr)
-        {
-            for (int ch = 0; ch < facts.numChannels; ++ch)
-                removed.addFrom (ch, 0, buffer, ch, 0, length, -1.0f);
-
-            outputs.removed->write (removed, length);
-        }
 
         if (measured)
             after.add (buffer, length, position);
 
-        if (outputs.cleaned != nullptr)
-            outputs.cleaned->write (buffer, length);
-
+        outputs.write (buffer, input, length);
         progress (static_cast<double> (position + length) / static_cast<double> (facts.numFrames));
     }
 
