@@ -1,6 +1,7 @@
 #include "analysis/CombCandidates.h"
 
 #include "analysis/HumBand.h"
+#include "analysis/LowBand.h"
 
 #include <juce_core/juce_core.h>
 

@@ -19,6 +19,12 @@ public:
     void push (const float* samples, int numSamples, std::vector<float>& output);
 
     int getFactor() const noexcept   { return factor; }
+    /** How many outputs numInputs samples pushed in all give. */
+    long long outputsFor (long long numInputs) const noexcept
+    {
+        const auto length = static_cast<long long> (taps.size());
+        return numInputs < length ? 0 : (numInputs - length) / factor + 1;
+    }
 
 private:
     int factor;

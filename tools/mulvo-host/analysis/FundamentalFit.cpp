@@ -1,6 +1,7 @@
 #include "analysis/FundamentalFit.h"
 
 #include "analysis/HumBand.h"
+#include "analysis/LowBand.h"
 
 #include <algorithm>
 

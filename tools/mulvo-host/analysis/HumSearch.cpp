@@ -25,23 +25,29 @@ double median (std::vector<double> values)
     return values[values.size() / 2];
 }
 
-std::vector<StretchSearch> searchEveryStretch (const FrameBins& frameBins, const std::function<void (double)>& progress)
+struct SearchedFrames
 {
-    const auto frames = frameBins.getNumFrames();
-    const auto count = std::min (framesPerStretch, frames);
+    FrameBins frameBins;
     std::vector<StretchSearch> findings;
+};
 
-    // Seconds of work on a long file: a Ctrl-C is answered between stretches.
-    for (int first = 0; first + count <= frames; ++first)
+SearchedFrames searchEveryStretch (const FramePlayer& play)
+{
+    std::vector<StretchSearch> findings;
+    auto frameBins = play ([&findings] (const FrameBins& frames)
     {
+        // Seconds of work on a long file: a Ctrl-C is answered between stretches.
         Interruption::throwIfRequested();
-        findings.push_back (searchStretch (frameBins, first, count));
 
-        if (progress)
-            progress (static_cast<double> (first + 1) / static_cast<double> (frames - count + 1));
-    }
+        if (frames.getNumFrames() >= framesPerStretch)
+            findings.push_back (searchStretch (frames, frames.getNumFrames() - framesPerStretch, framesPerStretch));
+    });
 
-    return findings;
+    // A recording too short for five frames is one shorter stretch; the last frames are still held.
+    if (findings.empty() && frameBins.getNumFrames() >= fewestFrames)
+        findings.push_back (searchStretch (frameBins, 0, frameBins.getNumFrames()));
+
+    return { std::move (frameBins), std::move (findings) };
 }
 
 /** The stretches with hum chosen along the track, at one fundamental: a stretch far from the
@@ -118,7 +124,15 @@ std::vector<HarmonicFinding> harmonicsOver (const std::vector<const StretchFindi
     return harmonics;
 }
 
-void describeHum (HumAnalysis& analysis, const FrameBins& frameBins, const std::vector<const StretchFinding*>& humStretches)
+std::vector<FundamentalPoint> refinedTrack (const FramePlayer& play, const HumAnalysis& analysis, std::vector<bool> humFrames)
+{
+    TrackRefinement refinement (analysis, std::move (humFrames));
+    play ([&refinement] (const FrameBins& frames) { refinement.frameMade (frames); });
+    return refinement.track (analysis);
+}
+
+void describeHum (HumAnalysis& analysis, const FramePlayer& play, const FrameBins& frameBins,
+                  const std::vector<const StretchFinding*>& humStretches)
 {
     std::vector<double> fundamentals;
 
@@ -133,7 +147,7 @@ void describeHum (HumAnalysis& analysis, const FrameBins& frameBins, const std::
     analysis.highest = *std::max_element (fundamentals.begin(), fundamentals.end());
     analysis.harmonics = harmonicsOver (humStretches, analysis.fundamental);
     analysis.segments = humSegments (frameBins, humStretches, analysis.seconds);
-    analysis.track = refinedTrack (frameBins, analysis, humFramesOf (frameBins, humStretches));
+    analysis.track = refinedTrack (play, analysis, humFramesOf (frameBins, humStretches));
 
     for (const auto& p : analysis.track)
     {
@@ -150,10 +164,12 @@ void describeHum (HumAnalysis& analysis, const FrameBins& frameBins, const std::
 }
 } // namespace
 
-HumAnalysis findHum (const FrameBins& frameBins, double seconds, const std::function<void (double)>& progress)
+HumAnalysis findHum (const FramePlayer& play, double seconds)
 {
     HumAnalysis analysis;
     analysis.seconds = seconds;
+    const auto searched = searchEveryStretch (play);
+    const auto& frameBins = searched.frameBins;
 
     if (frameBins.getNumFrames() < fewestFrames)
     {
@@ -162,14 +178,13 @@ HumAnalysis findHum (const FrameBins& frameBins, double seconds, const std::func
         return analysis;
     }
 
-    const auto findings = searchEveryStretch (frameBins, progress);
-    const auto humStretches = agreeingHumStretches (findings);
+    const auto humStretches = agreeingHumStretches (searched.findings);
     analysis.hum = ! humStretches.empty();
 
     if (analysis.hum)
-        describeHum (analysis, frameBins, humStretches);
+        describeHum (analysis, play, frameBins, humStretches);
     else
-        describeNoHum (analysis, findings);
+        describeNoHum (analysis, searched.findings);
 
     return analysis;
 }

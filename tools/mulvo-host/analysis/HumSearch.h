@@ -1,12 +1,16 @@
 #pragma once
 
-#include "analysis/FrameBins.h"
+#include "analysis/FrameMaker.h"
 #include "analysis/HumAnalysis.h"
 
 #include <functional>
 
 namespace zel::host
 {
+/** Plays a recording's frames from its start, handing each to the callback as it is made, and
+    gives back their starts and layout at the end. */
+using FramePlayer = std::function<FrameBins (const FrameMaker::FrameMade&)>;
+
 /** Finds mains hum in the frame bins of a recording, and where it is.
 
     What sets hum apart from music and speech at the same frequencies is that it never stops
@@ -23,7 +27,11 @@ namespace zel::host
     line up by chance as well as a hum does; a stretch of five is also short enough that a
     fundamental that drifts and bends (0.1 Hz/s, or a wobble of a few tenths of a hertz over
     20 s) still lines up over it as a steady drift. The recording has hum when any part of it
-    has; the verdict's share is how much of it the segments cover. `progress` hears the share of
-    the search done, stretch by stretch. */
-HumAnalysis findHum (const FrameBins&, double seconds, const std::function<void (double)>& progress = {});
+namespace zel::host
+{
+    has; the verdict's share is how much of it the segments cover.
+
+    The search takes each stretch as its last frame is made and keeps what it found there, not
+    the frames; the track is redrawn in a second play of the frames, when there is hum. */
+HumAnalysis findHum (const FramePlayer&, double seconds);
 } // namespace zel::host

@@ -31,4 +31,10 @@ void LowBand::add (const juce::AudioBuffer<float>& buffer, int numFrames)
     for (size_t ch = 0; ch < channels.size(); ++ch)
         decimators[ch].push (buffer.getReadPointer (static_cast<int> (ch)), numFrames, channels[ch]);
 }
+
+void LowBand::discard (int numSamples)
+{
+    for (auto& channel : channels)
+        channel.erase (channel.begin(), channel.begin() + numSamples);
+}
 } // namespace zel::host

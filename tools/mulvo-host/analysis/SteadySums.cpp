@@ -60,7 +60,7 @@ struct FrameValues
 void turnFrame (FrameValues& values, const FrameBins& frameBins, int t, int frame, double f0, double drift, double tau,
                 const std::vector<bool>& wanted)
 {
-    const auto numChannels = frameBins.bins.size();
+    const auto numChannels = static_cast<size_t> (frameBins.getNumChannels());
     const auto& windowPhase = windowPhaseTable();
     const auto step = std::polar (1.0, -juce::MathConstants<double>::twoPi * (f0 * tau + 0.5 * drift * tau * tau));
     // Over a frame a drifting tone sits where it is at the frame's centre.
@@ -84,7 +84,7 @@ void turnFrame (FrameValues& values, const FrameBins& frameBins, int t, int fram
 
         for (size_t ch = 0; ch < numChannels; ++ch)
         {
-            const Complex x (frameBins.bins[ch][static_cast<size_t> (frame)][static_cast<size_t> (bin)]);
+            const Complex x (frameBins.frame (static_cast<int> (ch), frame)[bin]);
             values.turned[(base + k) * numChannels + ch] = multiplied (x, turn);
             energy += std::norm (x);
         }
@@ -113,7 +113,7 @@ double medianEnergy (FrameValues& values, size_t k, size_t frames, size_t harmon
 SteadySums SteadySums::of (const FrameBins& frameBins, const StretchSpectrum& stretch, double f0, double drift,
                            const std::vector<double>& offsets, const std::vector<bool>& wanted)
 {
-    const auto numChannels = frameBins.bins.size();
+    const auto numChannels = static_cast<size_t> (frameBins.getNumChannels());
     const auto size = wanted.size();
     const auto frames = static_cast<size_t> (stretch.count);
     SteadySums sums { std::vector<double> (size), std::vector<double> (size), std::vector<double> (size),

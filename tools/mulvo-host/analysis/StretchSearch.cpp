@@ -3,6 +3,7 @@
 #include "analysis/CombCandidates.h"
 #include "analysis/FundamentalFit.h"
 #include "analysis/HumBand.h"
+#include "analysis/LowBand.h"
 
 #include <algorithm>
 #include <tuple>
@@ -28,7 +29,7 @@ double hannGainAt (double binOffset)
 HarmonicFinding harmonicAt (const FrameBins& frameBins, const StretchSpectrum& stretch, const SteadySums& sums,
                             int k, double fundamental)
 {
-    const auto channels = static_cast<double> (frameBins.bins.size());
+    const auto channels = static_cast<double> (frameBins.getNumChannels());
     const auto toSineDb = 10.0 * std::log10 (16.0 / (static_cast<double> (frameBins.frameLength) * frameBins.frameLength));
 
     HarmonicFinding h;

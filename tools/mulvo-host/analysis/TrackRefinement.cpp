@@ -1,6 +1,5 @@
 #include "analysis/TrackRefinement.h"
 
-#include "analysis/FundamentalPath.h"
 #include "analysis/SteadySums.h"
 
 namespace zel::host
@@ -80,18 +79,22 @@ void slopesBetweenNeighbours (std::vector<FundamentalPoint>& points)
 }
 } // namespace
 
-std::vector<FundamentalPoint> refinedTrack (const FrameBins& frameBins, const HumAnalysis& analysis, const std::vector<bool>& humFrames)
+TrackRefinement::TrackRefinement (const HumAnalysis& analysis, std::vector<bool> humFramesFound)
+    : path (analysis), wanted (presentHarmonicsOf (analysis)), humFrames (std::move (humFramesFound))
 {
-    const FundamentalPath path (analysis);
-    const auto wanted = presentHarmonicsOf (analysis);
-    std::vector<FundamentalPoint> points;
+}
 
-    for (int frame = 1; frame + 1 < frameBins.getNumFrames(); ++frame)
-    {
-        if (humFrames[static_cast<size_t> (frame - 1)] && humFrames[static_cast<size_t> (frame)] && humFrames[static_cast<size_t> (frame + 1)])
-            points.push_back (pointAt (frameBins, frame, path, wanted));
-    }
+void TrackRefinement::frameMade (const FrameBins& frameBins)
+{
+    const auto frame = frameBins.getNumFrames() - 2;
+    const auto hasHum = [this] (int f) { return f >= 0 && static_cast<size_t> (f) < humFrames.size() && humFrames[static_cast<size_t> (f)]; };
 
+    if (frame >= 1 && hasHum (frame - 1) && hasHum (frame) && hasHum (frame + 1))
+        points.push_back (pointAt (frameBins, frame, path, wanted));
+}
+
+std::vector<FundamentalPoint> TrackRefinement::track (const HumAnalysis& analysis)
+{
     slopesBetweenNeighbours (points);
     return points.size() >= 2 ? points : analysis.track;
 }

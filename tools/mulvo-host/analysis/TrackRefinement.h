@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/FrameBins.h"
+#include "analysis/FundamentalPath.h"
 #include "analysis/HumAnalysis.h"
 
 namespace zel::host
@@ -16,5 +17,20 @@ namespace zel::host
     coloured noise). Points lie at every frame's centre with a frame either side in the hum;
     each carries the slope between its neighbours, so the path leaves the ends along the
     hum's latest drift. */
-std::vector<FundamentalPoint> refinedTrack (const FrameBins&, const HumAnalysis&, const std::vector<bool>& humFrames);
+class TrackRefinement
+{
+public:
+    TrackRefinement (const HumAnalysis&, std::vector<bool> humFrames);
+
+    /** Takes the frames as they are made, placing a point once the frame after it is there. */
+    void frameMade (const FrameBins&);
+
+    /** The points, or the first track where too few frames had hum either side. */
+    std::vector<FundamentalPoint> track (const HumAnalysis&);
+
+private:
+    FundamentalPath path;
+    std::vector<bool> wanted, humFrames;
+    std::vector<FundamentalPoint> points;
+};
 } // namespace zel::host

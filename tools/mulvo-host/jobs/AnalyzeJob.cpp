@@ -1,8 +1,6 @@
 #include "jobs/AnalyzeJob.h"
 
-#include "analysis/FrameBins.h"
 #include "analysis/HumSearch.h"
-#include "analysis/LowBand.h"
 #include "base/Interruption.h"
 #include "hosting/PlainLimits.h"
 #include "hosting/PluginBundle.h"
@@ -14,20 +12,20 @@ namespace zel::host
 namespace
 {
 constexpr int framesPerRead = 65536;
-// Of an analysis's time, the share reading and decimating the file takes; the search the rest.
-constexpr double readingShare = 0.2;
+// Of an analysis's time, the share the search's play of the file takes; redrawing the track the rest.
+constexpr double searchShare = 0.8;
 
 SettingLimits::Range rangeOf (juce::AudioPluginInstance& plugin, const juce::String& id)
 {
     const auto limits = PlainLimits::of (plugin, id);
     return { limits.minimum, limits.maximum, limits.step };
 }
-} // namespace
 
-HumAnalysis analyseRecording (AudioFileReader& reader, const std::function<void (double)>& progress)
+/** Reads a whole file, from where the reader stands, into its frames. */
+FrameBins playFrames (AudioFileReader& reader, const FrameMaker::FrameMade& frameMade, const std::function<void (double)>& progress)
 {
     const auto& facts = reader.getFacts();
-    LowBand band (facts.sampleRate, facts.numChannels);
+    FrameMaker maker (facts.sampleRate, facts.numChannels, facts.numFrames);
     juce::AudioBuffer<float> buffer (facts.numChannels, framesPerRead);
 
     for (juce::int64 position = 0; position < facts.numFrames; position += framesPerRead)
@@ -35,15 +33,35 @@ HumAnalysis analyseRecording (AudioFileReader& reader, const std::function<void 
         Interruption::throwIfRequested();
         const auto length = static_cast<int> (juce::jmin<juce::int64> (framesPerRead, facts.numFrames - position));
         reader.readNext (buffer, length);
-        band.add (buffer, length);
+        maker.add (buffer, length, frameMade);
 
         if (progress)
-            progress (readingShare * static_cast<double> (position + length) / static_cast<double> (facts.numFrames));
+            progress (static_cast<double> (position + length) / static_cast<double> (facts.numFrames));
     }
 
-    auto analysis = findHum (FrameBins::of (band), static_cast<double> (facts.numFrames) / facts.sampleRate,
-                             [&progress] (double fraction) { if (progress) progress (readingShare + (1.0 - readingShare) * fraction); });
-    analysis.sampleRate = facts.sampleRate;
+    return maker.takeFrameBins();
+}
+} // namespace
+
+HumAnalysis analyseRecording (AudioFileReader& reader, const std::function<void (double)>& progress)
+{
+    // The search plays the frames through the reader given; redrawing the track, through one of its own.
+    int plays = 0;
+    const auto play = [&] (const FrameMaker::FrameMade& frameMade)
+    {
+        const auto first = plays++ == 0;
+        const auto from = first ? 0.0 : searchShare, share = first ? searchShare : 1.0 - searchShare;
+        const auto reportPart = [&] (double fraction) { if (progress) progress (from + share * fraction); };
+
+        if (first)
+            return playFrames (reader, frameMade, reportPart);
+
+        AudioFileReader again (reader.getFile());
+        return playFrames (again, frameMade, reportPart);
+    };
+
+    auto analysis = findHum (play, static_cast<double> (reader.getFacts().numFrames) / reader.getFacts().sampleRate);
+    analysis.sampleRate = reader.getFacts().sampleRate;
     return analysis;
 }
 
