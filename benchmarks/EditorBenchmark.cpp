@@ -20,7 +20,7 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 
 namespace
 {
-constexpr int inMeterIndex = 6;   // children in the order the editor adds them
+constexpr int inMeterIndex = 6; // children in the order the editor adds them
 
 juce::Image softwareImage (int width, int height)
 {
@@ -78,8 +78,7 @@ void measureOpenWindow (benchmark::State& state, juce::Component& window, double
     window.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
     window.setVisible (true);
 
-    const auto runFor = [] (double s)
-    {
+    const auto runFor = [] (double s) {
         const auto end = juce::Time::getMillisecondCounterHiRes() + s * 1000.0;
 
         while (juce::Time::getMillisecondCounterHiRes() < end)
@@ -166,8 +165,12 @@ static void BM_OpenEditorMessageThreadCpu (benchmark::State& state)
     }
 }
 BENCHMARK (BM_OpenEditorMessageThreadCpu)
-    ->ArgNames ({ "seconds", "playing" })->Args ({ 10, 1 })->Args ({ 10, 0 })
-    ->Iterations (1)->UseManualTime()->Unit (benchmark::kSecond);
+    ->ArgNames ({ "seconds", "playing" })
+    ->Args ({ 10, 1 })
+    ->Args ({ 10, 0 })
+    ->Iterations (1)
+    ->UseManualTime()
+    ->Unit (benchmark::kSecond);
 
 // For scale: an empty JUCE window of the same size, which costs what the framework's own window
 // upkeep costs.
@@ -185,8 +188,11 @@ static void BM_EmptyWindowMessageThreadCpu (benchmark::State& state)
     }
 }
 BENCHMARK (BM_EmptyWindowMessageThreadCpu)
-    ->ArgNames ({ "seconds" })->Arg (10)
-    ->Iterations (1)->UseManualTime()->Unit (benchmark::kSecond);
+    ->ArgNames ({ "seconds" })
+    ->Arg (10)
+    ->Iterations (1)
+    ->UseManualTime()
+    ->Unit (benchmark::kSecond);
 
 int main (int argc, char** argv)
 {

@@ -61,8 +61,7 @@ void processBlock (benchmark::State& state, CascadeKernel kernel, int numChannel
     juce::MidiBuffer midi;
     auto block = 0;
 
-    runBlocks (state, numChannels, blockSize, [&] (auto& buffer)
-    {
+    runBlocks (state, numChannels, blockSize, [&] (auto& buffer) {
         if (automated)
             freq->store ((++block & 1) != 0 ? 50.01f : 50.0f);
 

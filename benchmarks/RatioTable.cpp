@@ -18,7 +18,7 @@ void RatioTable::ReportRuns (const std::vector<Run>& runs)
 
         const auto name = run.run_name.str();
         const auto nanoseconds = run.GetAdjustedCPUTime() * benchmark::GetTimeUnitMultiplier (benchmark::kNanosecond)
-                                 / benchmark::GetTimeUnitMultiplier (run.time_unit);
+                               / benchmark::GetTimeUnitMultiplier (run.time_unit);
         nanosecondsPerBlock[name].push_back (nanoseconds);
 
         if (const auto frames = run.counters.find ("frames"); frames != run.counters.end() && frames->second.value > 0.0)
@@ -43,8 +43,7 @@ void RatioTable::printSummary (const std::string& chosenKernel) const
 {
     const auto perFrame = [this] (const std::string& name) { return median (nanosecondsPerFrame, name); };
     const auto ratio = [] (double a, double b) { return b > 0.0 ? a / b : 0.0; };
-    const auto ours = [&] (const std::string& variant, const std::string& kernel, int stages, const std::string& block)
-    { return perFrame (variant + "/" + kernel + "/stages:" + std::to_string (stages) + "/block:" + block); };
+    const auto ours = [&] (const std::string& variant, const std::string& kernel, int stages, const std::string& block) { return perFrame (variant + "/" + kernel + "/stages:" + std::to_string (stages) + "/block:" + block); };
     const char* const blocks[] { "32", "512", "4096" };
     const char* const kernels[] { "portable", "sse2", "avx2" };
 

@@ -145,7 +145,7 @@ private:
     void run (double* f, int numFrames, std::index_sequence<s...>) noexcept
     {
         __m128d s1[] { z1[first + s]... }, s2[] { z2[first + s]... };
-        constexpr int depth = sizeof... (s);
+        constexpr int depth = sizeof...(s);
         const auto inRange = [numFrames] (int frame) { return frame >= 0 && frame < numFrames; };
 
         for (int t = 0; t < depth - 1; ++t)

@@ -97,7 +97,7 @@ void read (benchmark::State& state, const Bytes& blob)
 }
 } // namespace
 
-static void ourReader_freshState (benchmark::State& state)      { read (state, freshState()); }
+static void ourReader_freshState (benchmark::State& state) { read (state, freshState()); }
 
 static void frameworkReader_freshState (benchmark::State& state)
 {
@@ -110,10 +110,10 @@ static void frameworkReader_freshState (benchmark::State& state)
 }
 
 static void ourReader_childrenClaimingEverything (benchmark::State& state) { read (state, childrenClaimingEverything()); }
-static void ourReader_arraysClaimingEverything (benchmark::State& state)   { read (state, arraysClaimingEverything()); }
-static void ourReader_namesAtTheLimit (benchmark::State& state)            { read (state, namesAtTheLimit()); }
-static void ourReader_namesBeyondTheLimit (benchmark::State& state)        { read (state, namesBeyondTheLimit()); }
-static void ourReader_nestedEverDeeper (benchmark::State& state)           { read (state, nestedEverDeeper()); }
+static void ourReader_arraysClaimingEverything (benchmark::State& state) { read (state, arraysClaimingEverything()); }
+static void ourReader_namesAtTheLimit (benchmark::State& state) { read (state, namesAtTheLimit()); }
+static void ourReader_namesBeyondTheLimit (benchmark::State& state) { read (state, namesBeyondTheLimit()); }
+static void ourReader_nestedEverDeeper (benchmark::State& state) { read (state, nestedEverDeeper()); }
 
 /** The whole load a host triggers: parse, prepare, replace the parameter tree, bind parameters. */
 static void processorLoad_freshState (benchmark::State& state)

@@ -67,7 +67,7 @@ inline bool sameDesign (const Inputs& a, const Inputs& b) noexcept
 {
     const auto same = [] (const auto& x, const auto& y) { return std::memcmp (&x, &y, sizeof (x)) == 0; };
     return same (a.freq, b.freq) && same (a.depth, b.depth) && same (a.q, b.q) && a.stages == b.stages
-           && same (a.sampleRate, b.sampleRate);
+        && same (a.sampleRate, b.sampleRate);
 }
 
 inline void copyCoefficients (const Biquad& from, Biquad& to) noexcept

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#if defined (__SSE2__) || defined (_M_X64)
- #include <emmintrin.h>
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
 #endif
 
 /** The largest magnitude among numSamples samples, 0 for none. A sample that is not a number is
@@ -16,7 +16,7 @@ inline float peakMagnitude (const float* samples, int numSamples) noexcept
     auto peak = 0.0f;
     auto i = 0;
 
-   #if defined (__SSE2__) || defined (_M_X64)
+#if defined(__SSE2__) || defined(_M_X64)
     // Four running peaks keep the maximum unit busy. MAXPS returns its second operand when either
     // is NaN: with the running peak second, a NaN sample leaves it as it was.
     const auto magnitudeBits = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
@@ -34,7 +34,7 @@ inline float peakMagnitude (const float* samples, int numSamples) noexcept
     a = _mm_max_ps (a, _mm_movehl_ps (a, a));
     a = _mm_max_ss (a, _mm_shuffle_ps (a, a, 1));
     peak = _mm_cvtss_f32 (a);
-   #endif
+#endif
 
     for (; i < numSamples; ++i)
         peak = std::max (peak, std::abs (samples[i]));

@@ -8,10 +8,10 @@ namespace Params
 {
 namespace detail
 {
-    inline juce::String oneDecimal (float value, const char* unit)
-    {
-        return juce::String (value, 1) + unit;
-    }
+inline juce::String oneDecimal (float value, const char* unit)
+{
+    return juce::String (value, 1) + unit;
+}
 }
 
 /** The five automatable parameters, in the order hosts list them. */

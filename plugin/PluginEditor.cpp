@@ -86,8 +86,7 @@ void MulvoEditor::paint (juce::Graphics& g)
     // The meters repaint their strips 30 times a second while the window is open. The halo and
     // the title lie elsewhere, so their work is skipped when the area being repainted does not
     // reach them: the pixels come out the same, the idle window costs less.
-    const auto reaches = [&g] (juce::Rectangle<float> area)
-    {
+    const auto reaches = [&g] (juce::Rectangle<float> area) {
         return g.clipRegionIntersects (area.getSmallestIntegerContainer().expanded (2));
     };
 
@@ -106,8 +105,7 @@ void MulvoEditor::paint (juce::Graphics& g)
         g.fillRect (getLocalBounds());
     }
 
-    const auto drawTitleText = [&] (const juce::String& text, juce::Colour colour, const juce::Font& font, juce::Rectangle<float> area)
-    {
+    const auto drawTitleText = [&] (const juce::String& text, juce::Colour colour, const juce::Font& font, juce::Rectangle<float> area) {
         if (! reaches (area))
             return;
 
@@ -126,7 +124,7 @@ void MulvoEditor::resized()
     auto area = getLocalBounds().reduced (outerMargin);
 
     auto header = area.removeFromTop (headerHeight);
-    header.removeFromLeft (titleWidth);   // the painted title
+    header.removeFromLeft (titleWidth); // the painted title
     bypassButton.setBounds (header.removeFromRight (bypassSlotWidth).reduced (4, 12));
     presetBox.setBounds (header.removeFromRight (presetSlotWidth).reduced (4, 14));
 

@@ -11,8 +11,8 @@ namespace
 constexpr int pollPeriodMs = 33;
 constexpr float floorDb = -60.0f;
 constexpr float spanDb = 60.0f;
-constexpr float fallFactor = 0.2f;      // share of the gap closed per tick: ~148 ms time constant
-constexpr float redThreshold = 0.92f;   // -4.8 dBFS on the 60 dB scale
+constexpr float fallFactor = 0.2f;    // share of the gap closed per tick: ~148 ms time constant
+constexpr float redThreshold = 0.92f; // -4.8 dBFS on the 60 dB scale
 constexpr int labelStripHeight = 15;
 constexpr float barInset = 2.0f;
 constexpr float cornerSize = 3.0f;

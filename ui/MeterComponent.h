@@ -30,7 +30,7 @@ private:
     const MeterLevels* levels;
     Source source;
     juce::String label;
-    float displayedLevel = 0.0f;   // filled fraction of the bar, 0 to 1
+    float displayedLevel = 0.0f; // filled fraction of the bar, 0 to 1
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MeterComponent)
 };

@@ -26,7 +26,7 @@ struct Theme
 
     juce::Colour red;
 
-    float knobTrackRatio;   // knob arc thickness as a fraction of the knob radius
+    float knobTrackRatio; // knob arc thickness as a fraction of the knob radius
 
     // Text heights in pixels, largest first.
     float titleSize;

@@ -43,18 +43,15 @@ std::vector<double> trueHarmonics (const QualityCase& c)
 
 std::vector<Method> methodsWith (const juce::String& tool)
 {
-    const auto mulvo = [tool] (juce::StringArray options)
-    {
-        return [tool, options] (const QualityCase&, const juce::File& in, const juce::File& out)
-        {
+    const auto mulvo = [tool] (juce::StringArray options) {
+        return [tool, options] (const QualityCase&, const juce::File& in, const juce::File& out) {
             juce::StringArray command { tool, "render", in.getFullPathName(), out.getFullPathName() };
             command.addArray (options);
             return command;
         };
     };
 
-    const auto ffmpeg = [] (const juce::File& in, const juce::File& out, const juce::String& filters)
-    {
+    const auto ffmpeg = [] (const juce::File& in, const juce::File& out, const juce::String& filters) {
         return juce::StringArray { "ffmpeg", "-y", "-loglevel", "error", "-i", in.getFullPathName(), "-af", filters,
                                    "-c:a", "pcm_f32le", out.getFullPathName() };
     };
@@ -63,34 +60,31 @@ std::vector<Method> methodsWith (const juce::String& tool)
         { "mulvo-host --auto (plug-in)", mulvo ({ "--auto" }) },
         { "mulvo-host --auto --track (plug-in)", mulvo ({ "--auto", "--track" }) },
         { "mulvo-host --subtract", mulvo ({ "--subtract" }) },
-        { "ffmpeg bandreject chain, Q 10", [ffmpeg] (const QualityCase& c, const juce::File& in, const juce::File& out)
-          {
-              juce::StringArray filters;
+        { "ffmpeg bandreject chain, Q 10", [ffmpeg] (const QualityCase& c, const juce::File& in, const juce::File& out) {
+             juce::StringArray filters;
 
-              for (auto hz : trueHarmonics (c))
-                  filters.add ("bandreject=f=" + juce::String (hz, 3) + ":width_type=q:width=10");
+             for (auto hz : trueHarmonics (c))
+                 filters.add ("bandreject=f=" + juce::String (hz, 3) + ":width_type=q:width=10");
 
-              return ffmpeg (in, out, filters.joinIntoString (","));
-          } },
-        { "ffmpeg anequalizer, -40 dB, f/10 wide", [ffmpeg] (const QualityCase& c, const juce::File& in, const juce::File& out)
-          {
-              juce::StringArray bands;
+             return ffmpeg (in, out, filters.joinIntoString (","));
+         } },
+        { "ffmpeg anequalizer, -40 dB, f/10 wide", [ffmpeg] (const QualityCase& c, const juce::File& in, const juce::File& out) {
+             juce::StringArray bands;
 
-              for (int ch = 0; ch < c.clean.getNumChannels(); ++ch)
-                  for (auto hz : trueHarmonics (c))
-                      bands.add ("c" + juce::String (ch) + " f=" + juce::String (hz, 3) + " w=" + juce::String (hz / 10.0, 3) + " g=-40 t=0");
+             for (int ch = 0; ch < c.clean.getNumChannels(); ++ch)
+                 for (auto hz : trueHarmonics (c))
+                     bands.add ("c" + juce::String (ch) + " f=" + juce::String (hz, 3) + " w=" + juce::String (hz / 10.0, 3) + " g=-40 t=0");
 
-              return ffmpeg (in, out, "anequalizer=" + bands.joinIntoString ("|"));
-          } },
-        { "sox bandreject chain, Q 10", [] (const QualityCase& c, const juce::File& in, const juce::File& out)
-          {
-              juce::StringArray command { "sox", in.getFullPathName(), "-e", "floating-point", "-b", "32", out.getFullPathName() };
+             return ffmpeg (in, out, "anequalizer=" + bands.joinIntoString ("|"));
+         } },
+        { "sox bandreject chain, Q 10", [] (const QualityCase& c, const juce::File& in, const juce::File& out) {
+             juce::StringArray command { "sox", in.getFullPathName(), "-e", "floating-point", "-b", "32", out.getFullPathName() };
 
-              for (auto hz : trueHarmonics (c))
-                  command.addArray ({ "bandreject", juce::String (hz, 3), "10q" });
+             for (auto hz : trueHarmonics (c))
+                 command.addArray ({ "bandreject", juce::String (hz, 3), "10q" });
 
-              return command;
-          } },
+             return command;
+         } },
     };
 }
 

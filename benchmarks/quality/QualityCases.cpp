@@ -9,9 +9,9 @@ namespace
 constexpr double twoPi = juce::MathConstants<double>::twoPi;
 constexpr double seconds = 20.0;
 
-double gain (double db)   { return std::pow (10.0, db / 20.0); }
+double gain (double db) { return std::pow (10.0, db / 20.0); }
 
-int lengthAt (double sampleRate)   { return static_cast<int> (std::round (seconds * sampleRate)); }
+int lengthAt (double sampleRate) { return static_cast<int> (std::round (seconds * sampleRate)); }
 
 /** Mains hum of known phase: harmonics falling by `slopeDb` each, with a fixed uneven pattern. */
 juce::AudioBuffer<float> humOf (double sampleRate, int numChannels, double fundamentalDb, int harmonics, double slopeDb,

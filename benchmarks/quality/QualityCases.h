@@ -11,12 +11,12 @@ struct QualityCase
 {
     juce::String name, description;
     double sampleRate = 48000.0;
-    juce::AudioBuffer<float> clean, hum;          // hummy = clean + hum
-    std::function<double (double)> hzAt;          // the hum's fundamental over time (none: no hum)
+    juce::AudioBuffer<float> clean, hum; // hummy = clean + hum
+    std::function<double (double)> hzAt; // the hum's fundamental over time (none: no hum)
     int numHarmonics = 0;
-    std::vector<double> onsets;                   // seconds
+    std::vector<double> onsets; // seconds
 
-    bool hasHum() const   { return numHarmonics > 0; }
+    bool hasHum() const { return numHarmonics > 0; }
     juce::AudioBuffer<float> hummy() const;
 };
 

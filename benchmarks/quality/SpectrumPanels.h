@@ -11,7 +11,7 @@ struct SpectrumPanels
     struct Panel
     {
         juce::String title;
-        std::vector<double> output;   // dB per bin
+        std::vector<double> output; // dB per bin
     };
 
     juce::String title;

@@ -7,12 +7,12 @@ namespace
 {
 bool cpuHasAvx2() noexcept
 {
-   #if ZEL_CASCADE_AVX2
+#if ZEL_CASCADE_AVX2
     // The compiler's check also asks the operating system whether it saves the wide registers.
     return __builtin_cpu_supports ("avx2") != 0;
-   #else
+#else
     return false;
-   #endif
+#endif
 }
 
 CascadeKernel fastestKernel() noexcept
@@ -69,15 +69,15 @@ const char* nameOf (CascadeKernel kernel) noexcept
 
 void runCascade (CascadeKernel kernel, FilterBank& bank, int numStages, float* const* channels, int numChannels, int numSamples) noexcept
 {
-   #if ZEL_CASCADE_AVX2
+#if ZEL_CASCADE_AVX2
     if (kernel == CascadeKernel::avx2)
         return runCascadeAvx2 (bank, numStages, channels, numChannels, numSamples);
-   #endif
+#endif
 
-   #if ZEL_CASCADE_SSE2
+#if ZEL_CASCADE_SSE2
     if (kernel == CascadeKernel::sse2)
         return runCascadeSse2 (bank, numStages, channels, numChannels, numSamples);
-   #endif
+#endif
 
     runCascadePortable (bank, numStages, channels, numChannels, numSamples);
 }

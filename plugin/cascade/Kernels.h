@@ -18,20 +18,20 @@
 /** The plain loop itself: it serves machines without SIMD and is the witness in the tests. */
 void runCascadePortable (FilterBank& bank, int numStages, float* const* channels, int numChannels, int numSamples) noexcept;
 
-#if defined (__SSE2__) || defined (_M_X64) || (defined (_M_IX86_FP) && _M_IX86_FP >= 2)
- #define ZEL_CASCADE_SSE2 1
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+#define ZEL_CASCADE_SSE2 1
 /** Both channels of a stage in one SSE2 register, stages overlapped in groups of up to four. */
 void runCascadeSse2 (FilterBank& bank, int numStages, float* const* channels, int numChannels, int numSamples) noexcept;
 #else
- #define ZEL_CASCADE_SSE2 0
+#define ZEL_CASCADE_SSE2 0
 #endif
 
 // The AVX2 kernel marks its own functions for AVX2 (GCC and Clang, on x86-64), and only a CPU that
 // reports AVX2 may call it; everything else is built for the baseline CPU.
-#if (defined (__GNUC__) || defined (__clang__)) && defined (__x86_64__)
- #define ZEL_CASCADE_AVX2 1
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
+#define ZEL_CASCADE_AVX2 1
 #else
- #define ZEL_CASCADE_AVX2 0
+#define ZEL_CASCADE_AVX2 0
 #endif
 
 #if ZEL_CASCADE_AVX2

@@ -57,13 +57,12 @@ template <size_t... stage>
 void runSkewedGroup (const PackedCoefficients* coefficients, PackedState* state, double* frames, int numFrames,
                      std::index_sequence<stage...>) noexcept
 {
-    constexpr int groupSize = static_cast<int> (sizeof... (stage));
+    constexpr int groupSize = static_cast<int> (sizeof...(stage));
 
     __m128d z1[] { state[stage].z1... };
     __m128d z2[] { state[stage].z2... };
 
-    const auto stepWhereInRange = [&] (int t) noexcept
-    {
+    const auto stepWhereInRange = [&] (int t) noexcept {
         ((t - static_cast<int> (stage) >= 0 && t - static_cast<int> (stage) < numFrames
               ? stepStage (coefficients[stage], z1[stage], z2[stage], frames + t - static_cast<int> (stage))
               : void()),

@@ -44,8 +44,8 @@ public:
 private:
     juce::MemoryInputStream input;
     size_t valuesPastTheEndLeft;
-    std::unordered_set<const void*> distinctNames;   // by the address of the pooled text
-    bool refused = false;                             // nested too deep, or too many names
+    std::unordered_set<const void*> distinctNames; // by the address of the pooled text
+    bool refused = false;                          // nested too deep, or too many names
 
     bool bytesLeft() { return ! input.isExhausted(); }
 
@@ -213,15 +213,15 @@ private:
         // As in the framework, the size is only used by strings, binaries and unknown markers.
         switch (input.readByte())
         {
-            case markerInt:     return input.readInt();
-            case markerInt64:   return input.readInt64();
-            case markerTrue:    return true;
-            case markerFalse:   return false;
-            case markerDouble:  return input.readDouble();
-            case markerString:  return readStringValue (numBytes - 1);
-            case markerBinary:  return readBinaryValue (numBytes - 1);
-            case markerArray:   return readArrayValue (depth + 1);
-            default:            input.skipNextBytes (numBytes - 1); return {};
+            case markerInt: return input.readInt();
+            case markerInt64: return input.readInt64();
+            case markerTrue: return true;
+            case markerFalse: return false;
+            case markerDouble: return input.readDouble();
+            case markerString: return readStringValue (numBytes - 1);
+            case markerBinary: return readBinaryValue (numBytes - 1);
+            case markerArray: return readArrayValue (depth + 1);
+            default: input.skipNextBytes (numBytes - 1); return {};
         }
     }
 

@@ -47,8 +47,8 @@ struct Scene
     juce::String name;
     double sampleRate;
     std::function<juce::AudioBuffer<float> (double rate)> make;
-    std::function<double (double)> humPath;   // empty: no hum
-    bool pathHeld = false;                     // the fundamental's path within 0.05 Hz RMS
+    std::function<double (double)> humPath; // empty: no hum
+    bool pathHeld = false;                  // the fundamental's path within 0.05 Hz RMS
 };
 
 constexpr double sceneSeconds = 20.0;
@@ -67,8 +67,7 @@ std::vector<Scene> movingAndHiddenHumScenes()
     const auto wobbling = [] (double t) { return 50.0 + 0.3 * std::sin (juce::MathConstants<double>::twoPi * t / 20.0); };
     const auto roomTone = [] (double rate) { return HumScenes::pinkNoise (2, rate, sceneSeconds, -40.0, 21); };
     const auto loudMusic = [] (double rate) { return HumScenes::pinkNoise (2, rate, sceneSeconds, -20.0, 22); };
-    const auto bassOnHarmonics = [] (double rate)
-    {
+    const auto bassOnHarmonics = [] (double rate) {
         auto bass = HumScenes::bassLine (2, rate, sceneSeconds, -20.0, 4, notesOnTheHarmonics);
         HumScenes::mixInto (bass, HumScenes::pinkNoise (2, rate, sceneSeconds, -70.0, 9));
         return bass;
@@ -201,8 +200,8 @@ TEST_F (HumAnalysisOfARecording, SaysWhereHumStartsAndStopsAndCallsNoHumFreeStre
     {
         const char* name;
         double seconds;
-        Stretches hum;          // where the hum is switched on
-        bool music, silent;     // a bass line throughout; nothing at all, not even room tone
+        Stretches hum;      // where the hum is switched on
+        bool music, silent; // a bass line throughout; nothing at all, not even room tone
     };
 
     const Case cases[] = {

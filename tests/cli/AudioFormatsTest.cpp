@@ -75,12 +75,16 @@ TEST_F (AudioFormats, FormatAsksForAnother)
 {
     const auto input = writeRecording (file ("in.flac"));
 
-    struct Case { const char* request; const char* expected; };
+    struct Case
+    {
+        const char* request;
+        const char* expected;
+    };
     const Case cases[] = {
         { "wav:float", "WAV, 32-bit float" },
-        { "wav",       "WAV, 24-bit integer" },
-        { "aiff:16",   "AIFF, 16-bit integer" },
-        { "mp3",       "MP3" },
+        { "wav", "WAV, 24-bit integer" },
+        { "aiff:16", "AIFF, 16-bit integer" },
+        { "mp3", "MP3" },
     };
 
     for (const auto& c : cases)

@@ -150,7 +150,9 @@ TEST_F (AutomaticRender, FollowingADriftingHumLeavesLessOfItThanAFixedCutAndNoCl
     job.output = file ("fixed.wav");
     job.automatic = job.following = false;
     job.settings.assignments = { { "harmonics", static_cast<double> (followed.suggestion.harmonics) },
-                                 { "depth", followed.suggestion.depth }, { "q", followed.suggestion.q }, { "freq", 50.0 } };
+                                 { "depth", followed.suggestion.depth },
+                                 { "q", followed.suggestion.q },
+                                 { "freq", 50.0 } };
     render (job);
 
     const auto before = meanHumAlong (audio, sweep);

@@ -43,7 +43,8 @@ TEST_F (DefaultBundleSearch, TheFirstPlaceHoldingABundleWinsAndNoneIsAOneLineErr
         const juce::String message (error.what());
         EXPECT_EQ (error.getExitCode(), ExitCode::badPlugin);
         EXPECT_TRUE (message.contains (user.getParentDirectory().getFullPathName() + ", "
-                                       + system.getParentDirectory().getFullPathName())) << message;
+                                       + system.getParentDirectory().getFullPathName()))
+            << message;
         EXPECT_FALSE (message.containsChar ('\n')) << message;
     }
 

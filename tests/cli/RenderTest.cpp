@@ -79,11 +79,15 @@ TEST_F (Rendering, CleansFilesAtCommonRatesInMonoAndStereo)
 
 TEST_F (Rendering, ReadsEveryWavEncodingAndWritesItBack)
 {
-    struct Case { int tag, bits, outputBits; bool outputIsFloat; };
+    struct Case
+    {
+        int tag, bits, outputBits;
+        bool outputIsFloat;
+    };
     const Case cases[] = {
         { 1, 16, 16, false },
         { 1, 24, 24, false },
-        { 1, 32, 32, true },   // JUCE writes 32-bit WAV as float, which holds every output value
+        { 1, 32, 32, true }, // JUCE writes 32-bit WAV as float, which holds every output value
         { 3, 32, 32, true },
     };
 

@@ -19,10 +19,15 @@ TEST_F (HumReportOfAFile, ShowsEachActiveHarmonicBeforeAndAfter)
     wav.write (audio, audio.getNumSamples());
     wav.commit();
 
-    struct Case { juce::String program; size_t rows; double removedAtLeast, removedAtMost; };
+    struct Case
+    {
+        juce::String program;
+        size_t rows;
+        double removedAtLeast, removedAtMost;
+    };
     const Case cases[] = {
         { "50 Hz (EU)", 4, 23.5, 25.5 },
-        { "Buzz Kill",  8, 43.5, 60.0 },
+        { "Buzz Kill", 8, 43.5, 60.0 },
     };
 
     for (const auto& c : cases)
@@ -57,17 +62,21 @@ TEST (MeasuredResponse, CutsWhereTheSettingsSayAndLeavesTheRestAlone)
     sixty.program = "60 Hz (US)";
     deep.assignments = { { Params::ids::depth, 40.0 }, { Params::ids::harmonics, 1 } };
 
-    struct Case { const PluginSettings* settings; double hz, lowestDb, highestDb; };
+    struct Case
+    {
+        const PluginSettings* settings;
+        double hz, lowestDb, highestDb;
+    };
     const Case cases[] = {
-        { &defaults, 50.0,    -24.8, -23.9 },
-        { &defaults, 200.0,   -24.8, -23.9 },
-        { &defaults, 1000.0,  -0.1,  0.0 },
+        { &defaults, 50.0, -24.8, -23.9 },
+        { &defaults, 200.0, -24.8, -23.9 },
+        { &defaults, 1000.0, -0.1, 0.0 },
         { &defaults, 10000.0, -0.01, 0.0 },
-        { &sixty,    60.0,    -24.8, -23.9 },
-        { &sixty,    50.0,    -6.0,  0.0 },
-        { &deep,     50.0,    -40.3, -39.9 },
+        { &sixty, 60.0, -24.8, -23.9 },
+        { &sixty, 50.0, -6.0, 0.0 },
+        { &deep, 50.0, -40.3, -39.9 },
         // An octave above a 40 dB cut at Q 20 the analog prototype gives -0.46 dB.
-        { &deep,     100.0,   -0.6,  -0.3 },
+        { &deep, 100.0, -0.6, -0.3 },
     };
 
     for (const auto& c : cases)

@@ -101,8 +101,7 @@ TEST_F (SubtractionTest, LeavesABassNoteOnAHarmonic)
         {
             const auto t = i / rate;
             const auto start = static_cast<int> ((1.0 + 2.0 * note) * rate);
-            notes.setSample (0, start + i, static_cast<float> (0.1 * std::exp (-t / 0.4)
-                                                               * std::sin (juce::MathConstants<double>::twoPi * 100.0 * t + note)));
+            notes.setSample (0, start + i, static_cast<float> (0.1 * std::exp (-t / 0.4) * std::sin (juce::MathConstants<double>::twoPi * 100.0 * t + note)));
         }
 
     HumScenes::mixInto (music, notes);
@@ -130,8 +129,7 @@ TEST_F (SubtractionTest, LeavesTheStretchesWithoutHumAsTheyCame)
     const auto cleaned = subtract (hummy, rate);
     ASSERT_EQ (cleaned.getNumSamples(), hummy.getNumSamples());
 
-    const auto unchangedWithin = [&] (double from, double to)
-    {
+    const auto unchangedWithin = [&] (double from, double to) {
         const auto start = static_cast<int> (from * rate);
         const auto bytes = static_cast<size_t> (static_cast<int> (to * rate) - start) * sizeof (float);
 

@@ -116,12 +116,12 @@ struct DawScenario
     const char* name;
     double sampleRate;
     int numChannels;
-    double mainsFrequency;              // of the test recording
-    juce::String program;               // chosen from Ardour's preset list first, when not empty
-    std::vector<PluginSettings::Assignment> knobs;   // then turned, in plain units
-    bool hostBypass = false;            // then Ardour's own bypass button
+    double mainsFrequency;                         // of the test recording
+    juce::String program;                          // chosen from Ardour's preset list first, when not empty
+    std::vector<PluginSettings::Assignment> knobs; // then turned, in plain units
+    bool hostBypass = false;                       // then Ardour's own bypass button
 
-    PluginSettings settings() const     { return { program, knobs, hostBypass }; }
+    PluginSettings settings() const { return { program, knobs, hostBypass }; }
 };
 
 // CTest lists each case with this; the struct's bytes would say nothing.
@@ -131,19 +131,18 @@ void PrintTo (const DawScenario& scenario, std::ostream* out)
 }
 
 const DawScenario scenarios[] {
-    { "Stereo48kDefaults",    48000.0, 2, 50.0, {}, {} },
-    { "Stereo44k1Program",    44100.0, 2, 60.0, "60 Hz (US)", {} },
-    { "Stereo96kProgram",     96000.0, 2, 50.0, "Strong 50 Hz", {} },
-    { "MonoTrack",            48000.0, 1, 50.0, {}, { { "harmonics", 6.0 }, { "depth", 30.0 } } },
-    { "EveryKnobTurned",      48000.0, 2, 60.0, {}, { { "freq", 60.0 }, { "harmonics", 7.0 }, { "depth", 36.5 }, { "q", 12.0 } } },
-    { "EveryKnobTurnedAfterProgram", 48000.0, 2, 60.0, "Buzz Kill",
-      { { "freq", 60.0 }, { "harmonics", 3.0 }, { "depth", 18.0 }, { "q", 9.5 } } },
-    { "OwnBypassOn",          48000.0, 2, 50.0, {},
-      { { "freq", 55.5 }, { "harmonics", 2.0 }, { "depth", 40.0 }, { "q", 35.0 }, { "bypass", 1.0 } } },
-    { "HostBypassOn",         48000.0, 2, 50.0, {}, { { "depth", 30.0 } }, true },
+    { "Stereo48kDefaults", 48000.0, 2, 50.0, {}, {} },
+    { "Stereo44k1Program", 44100.0, 2, 60.0, "60 Hz (US)", {} },
+    { "Stereo96kProgram", 96000.0, 2, 50.0, "Strong 50 Hz", {} },
+    { "MonoTrack", 48000.0, 1, 50.0, {}, { { "harmonics", 6.0 }, { "depth", 30.0 } } },
+    { "EveryKnobTurned", 48000.0, 2, 60.0, {}, { { "freq", 60.0 }, { "harmonics", 7.0 }, { "depth", 36.5 }, { "q", 12.0 } } },
+    { "EveryKnobTurnedAfterProgram", 48000.0, 2, 60.0, "Buzz Kill", { { "freq", 60.0 }, { "harmonics", 3.0 }, { "depth", 18.0 }, { "q", 9.5 } } },
+    { "OwnBypassOn", 48000.0, 2, 50.0, {}, { { "freq", 55.5 }, { "harmonics", 2.0 }, { "depth", 40.0 }, { "q", 35.0 }, { "bypass", 1.0 } } },
+    { "HostBypassOn", 48000.0, 2, 50.0, {}, { { "depth", 30.0 } }, true },
 };
 
-class DawScenarioTest : public DawTest, public ::testing::WithParamInterface<DawScenario> {};
+class DawScenarioTest : public DawTest, public ::testing::WithParamInterface<DawScenario>
+{};
 
 /** The recording as one buffer, from the per-channel files Ardour wrote. */
 juce::AudioBuffer<float> readChannels (const juce::StringArray& files)
@@ -228,8 +227,7 @@ TEST_P (DawScenarioTest, RendersAsMulvoHostAndKeepsItsSettingsAcrossReopening)
     if (scenario.hostBypass)
         userSteps.add (juce::String (hostBypassIndex) + "=1");
 
-    const auto checkParameters = [&] (const HeadlessArdour::Run& run, const char* when)
-    {
+    const auto checkParameters = [&] (const HeadlessArdour::Run& run, const char* when) {
         const auto shown = parametersIn (run);
         ASSERT_EQ (shown.size(), static_cast<size_t> (numArdourParameters)) << run.output;
 
@@ -251,7 +249,8 @@ TEST_P (DawScenarioTest, RendersAsMulvoHostAndKeepsItsSettingsAcrossReopening)
 
     // The recording goes into the region's files, one per channel, as Ardour keeps them.
     const auto recording = HummyRecording { scenario.sampleRate, scenario.numChannels, recordingSeconds,
-                                            scenario.mainsFrequency }.make();
+                                            scenario.mainsFrequency }
+                               .make();
     const auto sources = filesIn (built.valuesOf ("source"));
     ASSERT_EQ (sources.size(), scenario.numChannels) << built.output;
 
@@ -277,7 +276,7 @@ TEST_P (DawScenarioTest, RendersAsMulvoHostAndKeepsItsSettingsAcrossReopening)
     WavFixture { 3, 32, scenario.sampleRate }.write (input, recording);
     WavFixture { 3, 32, scenario.sampleRate }.write (ardourFile, fromArdour);
     const auto byHost = render (renderJob (input, reference, plugin, settings));
-    const auto inArdour = render (renderJob (ardourFile, {}, plugin, settings));   // measures only
+    const auto inArdour = render (renderJob (ardourFile, {}, plugin, settings)); // measures only
 
     const auto expectedAudio = readWav (reference);
     EXPECT_TRUE (identical (fromArdour, expectedAudio))

@@ -63,7 +63,8 @@ HeadlessArdour::Run HeadlessArdour::run (const juce::StringArray& tool) const
         "HOME=" + home.getFullPathName(),
         "XDG_CONFIG_HOME=" + home.getChildFile (".config").getFullPathName(),
         "XDG_CACHE_HOME=" + home.getChildFile (".cache").getFullPathName(),
-        "XDG_DATA_HOME=" + home.getChildFile (".local/share").getFullPathName() };
+        "XDG_DATA_HOME=" + home.getChildFile (".local/share").getFullPathName()
+    };
     command.addArray (tool);
 
     Run result;

@@ -20,13 +20,13 @@ public:
     HeadlessArdour (const juce::File& folder, const juce::File& bundle);
 
     /** The bundle copy, where a host finds it: ~/.vst3/ZEL MULVO.vst3 in the private home. */
-    juce::File installedBundle() const   { return bundle; }
+    juce::File installedBundle() const { return bundle; }
 
     struct Run
     {
         int exitCode = -1;
-        juce::String output;       // stdout and stderr, in order
-        juce::StringArray lines;   // the output, line by line
+        juce::String output;     // stdout and stderr, in order
+        juce::StringArray lines; // the output, line by line
         double seconds = 0.0;
 
         /** True when the tool exited cleanly after the script's last line ("done"). */

@@ -8,7 +8,18 @@
 /** The editor's children, found the way a user meets them: in the order they were added. */
 struct EditorAccess
 {
-    enum Child { freqKnob, harmonicsKnob, depthKnob, widthKnob, presetBox, bypassButton, inMeter, outMeter, numChildren };
+    enum Child
+    {
+        freqKnob,
+        harmonicsKnob,
+        depthKnob,
+        widthKnob,
+        presetBox,
+        bypassButton,
+        inMeter,
+        outMeter,
+        numChildren
+    };
 
     explicit EditorAccess (juce::Component& e) : editor (e) {}
 

@@ -78,7 +78,7 @@ TEST (Editor, ShowsTheCurrentProgramWithoutLoadingItAgain)
 {
     MulvoProcessor processor;
     processor.setCurrentProgram (2);
-    setPlain (processor, Params::ids::depth, 10.0f);   // an edit made after choosing the program
+    setPlain (processor, Params::ids::depth, 10.0f); // an edit made after choosing the program
 
     ChangeCounter counter;
     processor.addListener (&counter);
@@ -99,7 +99,7 @@ TEST (Editor, PickingAPresetAppliesItAndLeavesBypassAlone)
     auto editor = openEditor (processor);
     EditorAccess access (*editor);
 
-    access.box().setSelectedId (4, juce::sendNotificationSync);   // "Gentle 60 Hz"
+    access.box().setSelectedId (4, juce::sendNotificationSync); // "Gentle 60 Hz"
 
     EXPECT_EQ (processor.getCurrentProgram(), 3);
     EXPECT_FLOAT_EQ (valueOf (processor, Params::ids::freq), 60.0f);
@@ -184,7 +184,7 @@ TEST (Editor, PaintsBackgroundGlowAndTitleTexts)
 
     const auto& theme = zel::ui::mutableTheme();
     EXPECT_EQ (image.getPixelAt (3, 3), theme.background);
-    EXPECT_EQ (image.getPixelAt (340, 150 + 171), theme.background);   // beyond the glow
+    EXPECT_EQ (image.getPixelAt (340, 150 + 171), theme.background); // beyond the glow
 
     // The glow's centre: background under teal at 0x1F.
     const auto centre = image.getPixelAt (340, 150);
@@ -196,11 +196,16 @@ TEST (Editor, PaintsBackgroundGlowAndTitleTexts)
     // Real glyphs in each text's own colour, inside its own rectangle: every pixel there is the
     // background blended towards that colour, and the strokes reach it. The rectangles stop
     // at x = 180, where the glow begins to tint the background; the texts end well before.
-    struct Text { const char* name; juce::Rectangle<int> area; juce::Colour colour; };
+    struct Text
+    {
+        const char* name;
+        juce::Rectangle<int> area;
+        juce::Colour colour;
+    };
     const Text texts[] = {
         { "brand line", { 20, 16, 60, 14 }, theme.accent },
-        { "title",      { 20, 28, 160, 30 }, theme.text },
-        { "subtitle",   { 20, 58, 160, 16 }, theme.textDim },
+        { "title", { 20, 28, 160, 30 }, theme.text },
+        { "subtitle", { 20, 58, 160, 16 }, theme.textDim },
     };
 
     for (const auto& t : texts)
@@ -250,10 +255,9 @@ TEST (Editor, APartialRepaintDrawsExactlyWhatAFullPaintDrawsThere)
     processor.meterLevels.inputPeak = 0.5f;
     processor.meterLevels.outputPeak = 0.03f;
     auto editor = openEditor (processor);
-    runMessageLoopFor (100);   // let the meters pick the levels up
+    runMessageLoopFor (100); // let the meters pick the levels up
 
-    const auto paint = [&] (juce::Rectangle<int> clip)
-    {
+    const auto paint = [&] (juce::Rectangle<int> clip) {
         juce::Image image (juce::Image::ARGB, 680, 400, true, juce::SoftwareImageType());
         juce::Graphics g (image);
         g.reduceClipRegion (clip);

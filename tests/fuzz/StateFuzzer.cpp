@@ -44,9 +44,9 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
     // at exit, JUCE's own statics may already be gone.
     static auto* const juce = new juce::ScopedJuceInitialiser_GUI();
     juce::ignoreUnused (juce);
-   #if ZEL_FATAL_ASSERTIONS
+#if ZEL_FATAL_ASSERTIONS
     zel_fatal_assertions::leavesJuceRunningAtExit = true;
-   #endif
+#endif
     return 0;
 }
 
@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     load (reloaded, saved);
 
     if (valuesOf (reloaded) != valuesOf (loaded) || save (reloaded) != saved)
-        std::abort();   // a saved state that does not come back as it was
+        std::abort(); // a saved state that does not come back as it was
 
     if (! producesFiniteAudio (loaded))
         std::abort();

@@ -16,7 +16,11 @@ class HumThroughHost
 public:
     explicit HumThroughHost (juce::AudioPluginInstance& p) : plugin (p) {}
 
-    struct Run { int nonFinite = 0; float outputPeak = 0.0f; };
+    struct Run
+    {
+        int nonFinite = 0;
+        float outputPeak = 0.0f;
+    };
 
     Run blocks (int count)
     {

@@ -22,15 +22,18 @@ TEST (HostedPlugin, SevenParametersInHostOrder)
     auto plugin = loadHostedPlugin();
     ASSERT_NE (plugin, nullptr);
 
-    struct Expected { juce::String id, name, defaultText; };
+    struct Expected
+    {
+        juce::String id, name, defaultText;
+    };
     const Expected expected[] = {
-        { vst3IdFor ("freq"),      "Freq",      "50.0 Hz" },
+        { vst3IdFor ("freq"), "Freq", "50.0 Hz" },
         { vst3IdFor ("harmonics"), "Harmonics", "4" },
-        { vst3IdFor ("depth"),     "Depth",     "24.0 dB" },
-        { vst3IdFor ("q"),         "Width",     "Q 20" },
-        { vst3IdFor ("bypass"),    "Bypass",    "Off" },
-        { "1652125811",            "Bypass",    "Off" },   // 0x62797073, "byps": the wrapper's own
-        { "1886548852",            "Program",   "50 Hz (EU)" },  // 0x70727374
+        { vst3IdFor ("depth"), "Depth", "24.0 dB" },
+        { vst3IdFor ("q"), "Width", "Q 20" },
+        { vst3IdFor ("bypass"), "Bypass", "Off" },
+        { "1652125811", "Bypass", "Off" },         // 0x62797073, "byps": the wrapper's own
+        { "1886548852", "Program", "50 Hz (EU)" }, // 0x70727374
     };
 
     const auto& params = plugin->getParameters();
@@ -93,12 +96,16 @@ TEST (HostedPlugin, MonoAndStereoLayoutsAcceptedMixedOnesRefused)
     const auto mono = juce::AudioChannelSet::mono();
     const auto stereo = juce::AudioChannelSet::stereo();
 
-    struct Case { juce::AudioChannelSet in, out; bool accepted; };
+    struct Case
+    {
+        juce::AudioChannelSet in, out;
+        bool accepted;
+    };
     const Case cases[] = {
-        { mono,   mono,   true },
+        { mono, mono, true },
         { stereo, stereo, true },
-        { mono,   stereo, false },
-        { stereo, mono,   false },
+        { mono, stereo, false },
+        { stereo, mono, false },
         { juce::AudioChannelSet::createLCR(), juce::AudioChannelSet::createLCR(), false },
     };
 

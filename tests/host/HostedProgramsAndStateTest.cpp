@@ -8,8 +8,8 @@
 
 namespace
 {
-const juce::String programParameterId = "1886548852";   // 0x70727374, the wrapper's "prst"
-const juce::String wrapperBypassId = "1652125811";      // 0x62797073, the wrapper's "byps"
+const juce::String programParameterId = "1886548852"; // 0x70727374, the wrapper's "prst"
+const juce::String wrapperBypassId = "1652125811";    // 0x62797073, the wrapper's "byps"
 
 /** A parameter set through the hosted instance reaches the plug-in's processor with the next
     block, as in a running host. */
@@ -61,7 +61,7 @@ TEST (HostedPrograms, TheProgramParameterSelectsAPresetAndLeavesBypassAlone)
     EXPECT_EQ (program->getNumSteps(), 5);
     EXPECT_EQ (program->getText (0.5f, 64), "Strong 50 Hz");
 
-    program->setValueNotifyingHost (1.0f);   // the last of the five
+    program->setValueNotifyingHost (1.0f); // the last of the five
     processOneBlock (*plugin);
 
     EXPECT_EQ (plugin->getCurrentProgram(), 4);

@@ -72,8 +72,7 @@ std::vector<std::pair<std::string, const LilvNode*>> Lv2World::presets() const
     }
 
     lilv_node_free (label);
-    std::sort (result.begin(), result.end(), [] (const auto& a, const auto& b)
-               { return std::strcmp (lilv_node_as_uri (a.second), lilv_node_as_uri (b.second)) < 0; });
+    std::sort (result.begin(), result.end(), [] (const auto& a, const auto& b) { return std::strcmp (lilv_node_as_uri (a.second), lilv_node_as_uri (b.second)) < 0; });
     return result;
 }
 
@@ -218,8 +217,7 @@ StereoAudio Lv2Instance::process (const StereoAudio& input, int blockSize)
 
 LilvState* Lv2Instance::saveState()
 {
-    const auto getPortValue = [] (const char* symbol, void* self, uint32_t* size, uint32_t* type) -> const void*
-    {
+    const auto getPortValue = [] (const char* symbol, void* self, uint32_t* size, uint32_t* type) -> const void* {
         auto& host = *static_cast<Lv2Instance*> (self);
         *size = sizeof (float);
         *type = host.lv2.urids().map (LV2_ATOM__Float);
@@ -233,8 +231,7 @@ LilvState* Lv2Instance::saveState()
 
 void Lv2Instance::restore (const LilvState* state, bool withPortValues)
 {
-    const auto setPortValue = [] (const char* symbol, void* self, const void* value, uint32_t size, uint32_t type)
-    {
+    const auto setPortValue = [] (const char* symbol, void* self, const void* value, uint32_t size, uint32_t type) {
         auto& host = *static_cast<Lv2Instance*> (self);
         auto& urids = host.lv2.urids();
 

@@ -60,8 +60,8 @@ class Lv2Instance
 public:
     enum class HostFeatures
     {
-        full,   // a URID map, options with the block length, a bounded block length (as a DAW)
-        none    // no feature array at all (as lilv's lv2apply)
+        full, // a URID map, options with the block length, a bounded block length (as a DAW)
+        none  // no feature array at all (as lilv's lv2apply)
     };
 
     Lv2Instance (Lv2World&, HostFeatures, double sampleRate = 48000.0, int maxBlockSize = 512);

@@ -77,9 +77,13 @@ TEST_F (DamagedStateTrailer, AnIntactTrailerRestoresBypassAndTheTreeAlongside)
 TEST_F (DamagedStateTrailer, ALengthReachingOutsideTheBlockIgnoresTheState)
 {
     const auto privateSize = privateTree (true).size();
-    const auto longest = changedTree.size() + privateSize;   // the private data starting right after the zeros' place
+    const auto longest = changedTree.size() + privateSize; // the private data starting right after the zeros' place
 
-    const struct { const char* name; std::uint64_t length; } cases[] {
+    const struct
+    {
+        const char* name;
+        std::uint64_t length;
+    } cases[] {
         { "wraps below the block's start", 0xFFFFFFFF80000046ull },
         { "the whole block", changedTree.size() + 8 + privateSize + 8 + magic.size() },
         { "one byte more than fits", longest + 1 },
@@ -95,10 +99,14 @@ TEST_F (DamagedStateTrailer, ALengthReachingOutsideTheBlockIgnoresTheState)
 
 TEST_F (DamagedStateTrailer, APrivateTreeWithForgedCountsOrNestingLeavesBypassAsItsBytesSay)
 {
-    const auto deep = ValueTreeBytes().name (magic).count (0).count (1)
-                          .repeat (300000, [] (ValueTreeBytes& level) { level.name ("a").count (0).count (1); });
+    const auto deep = ValueTreeBytes().name (magic).count (0).count (1).repeat (300000, [] (ValueTreeBytes& level) { level.name ("a").count (0).count (1); });
 
-    const struct { const char* name; Bytes privateData; bool bypassed; } cases[] {
+    const struct
+    {
+        const char* name;
+        Bytes privateData;
+        bool bypassed;
+    } cases[] {
         // 1.5 MB nested 300,000 levels deep: a reader recursing per level runs out of stack.
         { "nested beyond any real tree", deep.asString(), false },
         { "two billion children claimed", ValueTreeBytes().name (magic).count (1).boolean ("Bypass", true).count (0x7fffffff).asString(), true },

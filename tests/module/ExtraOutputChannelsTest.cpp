@@ -48,7 +48,7 @@ std::vector<float> processInPlace (Vst::IComponent& component, Vst::SpeakerArran
 
     for (int block = 0; block < numBlocks; ++block)
     {
-        std::fill (scratch.begin(), scratch.end(), 0.5f);   // whatever the host last left there
+        std::fill (scratch.begin(), scratch.end(), 0.5f); // whatever the host last left there
         float* trackChannel = track.data() + block * blockSize;
         float* ins[] = { trackChannel, silence.data() };
         float* outs[] = { trackChannel, scratch.data() };

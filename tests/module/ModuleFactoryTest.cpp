@@ -17,8 +17,8 @@ namespace Steinberg
 DEF_CLASS_IID (IPluginCompatibility)
 namespace Vst
 {
-    DEF_CLASS_IID (IComponent)
-    DEF_CLASS_IID (IAudioProcessor)
+DEF_CLASS_IID (IComponent)
+DEF_CLASS_IID (IAudioProcessor)
 } // namespace Vst
 } // namespace Steinberg
 

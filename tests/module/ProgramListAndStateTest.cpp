@@ -14,7 +14,7 @@ using namespace Steinberg;
 
 namespace
 {
-constexpr Vst::ProgramListID programListId = 0x70727374;   // the wrapper's 'prst'
+constexpr Vst::ProgramListID programListId = 0x70727374; // the wrapper's 'prst'
 
 std::string narrow (const Vst::String128 text)
 {

@@ -33,7 +33,7 @@ using namespace Steinberg;
 
 namespace
 {
-constexpr Vst::ParamID programParameter = 0x70727374;   // the wrapper's 'prst', five steps
+constexpr Vst::ParamID programParameter = 0x70727374; // the wrapper's 'prst', five steps
 
 Vst::ParamValue programValue (int index) { return index / 4.0; }
 
@@ -41,7 +41,7 @@ Vst::ParamValue programValue (int index) { return index / 4.0; }
 class ReportedChanges : public Vst::IParameterChanges
 {
 public:
-    ReportedChanges() { queues.reserve (64); }    // the queues are handed out by address
+    ReportedChanges() { queues.reserve (64); } // the queues are handed out by address
 
     std::map<Vst::ParamID, Vst::ParamValue> lastValues() const
     {
@@ -68,7 +68,11 @@ public:
         return &queues.back();
     }
 
-    tresult PLUGIN_API queryInterface (const TUID, void** object) override { *object = nullptr; return kNoInterface; }
+    tresult PLUGIN_API queryInterface (const TUID, void** object) override
+    {
+        *object = nullptr;
+        return kNoInterface;
+    }
     uint32 PLUGIN_API addRef() override { return 1; }
     uint32 PLUGIN_API release() override { return 1; }
 
@@ -97,7 +101,11 @@ private:
             return kResultTrue;
         }
 
-        tresult PLUGIN_API queryInterface (const TUID, void** object) override { *object = nullptr; return kNoInterface; }
+        tresult PLUGIN_API queryInterface (const TUID, void** object) override
+        {
+            *object = nullptr;
+            return kNoInterface;
+        }
         uint32 PLUGIN_API addRef() override { return 1; }
         uint32 PLUGIN_API release() override { return 1; }
 

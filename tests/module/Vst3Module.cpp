@@ -6,7 +6,7 @@ namespace
 {
 using ModuleEntryFn = bool (*) (void*);
 using ModuleExitFn = bool (*)();
-using GetFactoryFn = Steinberg::IPluginFactory* (*)();
+using GetFactoryFn = Steinberg::IPluginFactory* (*) ();
 } // namespace
 
 Vst3Module::Vst3Module (const std::string& soPath)

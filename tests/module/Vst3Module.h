@@ -22,4 +22,3 @@ private:
     Steinberg::IPluginFactory* pluginFactory = nullptr;
     std::string loadError;
 };
-

@@ -165,7 +165,7 @@ TEST_P (FilterExactness, ProcessorMatchesThePlainFormulasBitForBit)
 
         for (size_t c = 0; c < audio.size(); ++c)
             ASSERT_TRUE (bitIdentical (audio[c], expected[c])) << "block " << block << ", channel " << c << ", "
-                                                                << numSamples << " samples at " << sampleRate << " Hz";
+                                                               << numSamples << " samples at " << sampleRate << " Hz";
 
         ASSERT_TRUE (sameBits (processor.meterLevels.inputPeak.load(), inputPeak)) << "block " << block;
         ASSERT_TRUE (sameBits (processor.meterLevels.outputPeak.load(), outputPeak)) << "block " << block;
@@ -193,7 +193,6 @@ TEST_P (FilterExactness, ProcessorMatchesThePlainFormulasBitForBit)
 }
 
 INSTANTIATE_TEST_SUITE_P (EveryLayoutAndKernel, FilterExactness, testing::Combine (testing::Values (1, 2), testing::ValuesIn (allCascadeKernels)),
-                          [] (const testing::TestParamInfo<std::tuple<int, CascadeKernel>>& param)
-                          {
+                          [] (const testing::TestParamInfo<std::tuple<int, CascadeKernel>>& param) {
                               return std::string (std::get<0> (param.param) == 1 ? "Mono_" : "Stereo_") + nameOf (std::get<1> (param.param));
                           });

@@ -65,15 +65,22 @@ TEST (HumFilterBank, SteadyTonesAtDefaultSettings)
 TEST (HumFilterBank, StageCountIsRawHarmonicsRoundedHalfUpAndHeld)
 {
     const StageCountCase cases[] {
-        { 0.0f, 1 }, { 1.4f, 1 }, { 1.5f, 2 }, { 4.4f, 4 }, { 4.5f, 5 }, { 7.49f, 7 }, { 8.5f, 8 }, { 20.0f, 8 }, { -3.0f, 1 },
+        { 0.0f, 1 },
+        { 1.4f, 1 },
+        { 1.5f, 2 },
+        { 4.4f, 4 },
+        { 4.5f, 5 },
+        { 7.49f, 7 },
+        { 8.5f, 8 },
+        { 20.0f, 8 },
+        { -3.0f, 1 },
     };
 
     for (const auto& c : cases)
     {
         // The top harmonic that should run is cut deeply; the one above it only feels the skirts
         // of its neighbours' cuts (at most about 3.4 dB, with eight stages).
-        const auto gainAt = [&] (double frequency)
-        {
+        const auto gainAt = [&] (double frequency) {
             MulvoProcessor processor;
             prepare (processor, 48000.0, 1);
             setRaw (processor, Params::ids::harmonics, c.rawHarmonics);
@@ -102,8 +109,7 @@ TEST (HumFilterBank, StagesAtOrAboveTheGuardPassTheSignalUnchanged)
 
     for (const auto& c : cases)
     {
-        const auto run = [&] (float harmonics)
-        {
+        const auto run = [&] (float harmonics) {
             MulvoProcessor processor;
             prepare (processor, c.sampleRate, 2, 64);
             setRaw (processor, Params::ids::freq, c.freq);
@@ -161,8 +167,7 @@ TEST (HumFilterBank, StagesDroppedByFewerHarmonicsFreezeAndResume)
     reference.prepare (48000.0, 2);
 
     ReferenceHumFilter::Settings settings;
-    const auto runBoth = [&] (float harmonics, unsigned seed)
-    {
+    const auto runBoth = [&] (float harmonics, unsigned seed) {
         settings.harmonics = harmonics;
         setRaw (processor, Params::ids::harmonics, harmonics);
         auto audio = noise (2, 2048, seed);
@@ -256,8 +261,7 @@ TEST (HumFilterBank, PrepareToPlayLeavesNoStateBehind)
 
 TEST (HumFilterBank, BlocksBeforePrepareToPlayRunAt48kHzStereo)
 {
-    const auto run = [] (double sampleRate)
-    {
+    const auto run = [] (double sampleRate) {
         MulvoProcessor processor;
 
         if (sampleRate > 0.0)

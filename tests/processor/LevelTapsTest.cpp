@@ -38,8 +38,7 @@ void processOne (MulvoProcessor& processor, juce::AudioBuffer<float>& buffer)
 TEST (LevelTaps, PeakIsTheLargestMagnitudeOverEveryChannel)
 {
     // Blocks long enough for the vectorised part, with the loudest sample anywhere in them.
-    const auto longBlock = [] (size_t loudAt, float loud)
-    {
+    const auto longBlock = [] (size_t loudAt, float loud) {
         std::vector<float> samples (53);
 
         for (size_t i = 0; i < samples.size(); ++i)

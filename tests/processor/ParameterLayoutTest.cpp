@@ -20,11 +20,11 @@ struct RangeCase
 };
 
 const RangeCase ranges[] = {
-    { "freq",      45.0f, 65.0f, 0.1f, 1.0f, 50.0f, "50.0 Hz" },
-    { "harmonics",  1.0f,  8.0f, 1.0f, 1.0f,  4.0f, "4" },
-    { "depth",      3.0f, 48.0f, 0.1f, 1.0f, 24.0f, "24.0 dB" },
-    { "q",          5.0f, 40.0f, 0.1f, 0.6f, 20.0f, "Q 20" },
-    { "bypass",     0.0f,  1.0f, 1.0f, 1.0f,  0.0f, "Off" },
+    { "freq", 45.0f, 65.0f, 0.1f, 1.0f, 50.0f, "50.0 Hz" },
+    { "harmonics", 1.0f, 8.0f, 1.0f, 1.0f, 4.0f, "4" },
+    { "depth", 3.0f, 48.0f, 0.1f, 1.0f, 24.0f, "24.0 dB" },
+    { "q", 5.0f, 40.0f, 0.1f, 0.6f, 20.0f, "Q 20" },
+    { "bypass", 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, "Off" },
 };
 
 struct TextCase
@@ -35,11 +35,18 @@ struct TextCase
 };
 
 const TextCase texts[] = {
-    { "freq", 45.0f, "45.0 Hz" }, { "freq", 65.0f, "65.0 Hz" }, { "freq", 59.96f, "60.0 Hz" },
-    { "depth", 3.0f, "3.0 dB" },  { "depth", 47.94f, "47.9 dB" },
-    { "q", 5.0f, "Q 5" },         { "q", 40.0f, "Q 40" },       { "q", 19.0f, "Q 19" },
-    { "q", 19.9f, "Q 19" },       { "q", 16.9f, "Q 16" },
-    { "harmonics", 8.0f, "8" },   { "bypass", 1.0f, "On" },
+    { "freq", 45.0f, "45.0 Hz" },
+    { "freq", 65.0f, "65.0 Hz" },
+    { "freq", 59.96f, "60.0 Hz" },
+    { "depth", 3.0f, "3.0 dB" },
+    { "depth", 47.94f, "47.9 dB" },
+    { "q", 5.0f, "Q 5" },
+    { "q", 40.0f, "Q 40" },
+    { "q", 19.0f, "Q 19" },
+    { "q", 19.9f, "Q 19" },
+    { "q", 16.9f, "Q 16" },
+    { "harmonics", 8.0f, "8" },
+    { "bypass", 1.0f, "On" },
 };
 } // namespace
 
@@ -117,8 +124,14 @@ TEST (ParameterLayout, ValuesSnapToTheStepGridCountedFromTheMinimum)
 {
     MulvoProcessor processor;
     const std::tuple<const char*, float, float> cases[] = {
-        { "freq", 50.04f, 50.0f }, { "freq", 50.06f, 50.1f }, { "freq", 100.0f, 65.0f }, { "freq", 0.0f, 45.0f },
-        { "depth", 3.26f, 3.3f },  { "q", 5.04f, 5.0f },      { "harmonics", 4.4f, 4.0f }, { "harmonics", 4.6f, 5.0f },
+        { "freq", 50.04f, 50.0f },
+        { "freq", 50.06f, 50.1f },
+        { "freq", 100.0f, 65.0f },
+        { "freq", 0.0f, 45.0f },
+        { "depth", 3.26f, 3.3f },
+        { "q", 5.04f, 5.0f },
+        { "harmonics", 4.4f, 4.0f },
+        { "harmonics", 4.6f, 5.0f },
     };
 
     for (const auto& [id, requested, expected] : cases)

@@ -49,15 +49,15 @@ TEST (ProcessorShell, AcceptsOnlyMatchingMonoOrStereoLayouts)
         juce::AudioProcessor::BusesLayout layout;
         bool accepted;
     } cases[] = {
-        { "mono -> mono",         layoutOf ({ Set::mono() }, { Set::mono() }), true },
-        { "stereo -> stereo",     layoutOf ({ Set::stereo() }, { Set::stereo() }), true },
-        { "mono -> stereo",       layoutOf ({ Set::mono() }, { Set::stereo() }), false },
-        { "stereo -> mono",       layoutOf ({ Set::stereo() }, { Set::mono() }), false },
-        { "no input -> stereo",   layoutOf ({}, { Set::stereo() }), false },
-        { "disabled input",       layoutOf ({ Set::disabled() }, { Set::stereo() }), false },
-        { "stereo -> no output",  layoutOf ({ Set::stereo() }, {}), false },
-        { "LCR -> LCR",           layoutOf ({ Set::createLCR() }, { Set::createLCR() }), false },
-        { "5.1 -> 5.1",           layoutOf ({ Set::create5point1() }, { Set::create5point1() }), false },
+        { "mono -> mono", layoutOf ({ Set::mono() }, { Set::mono() }), true },
+        { "stereo -> stereo", layoutOf ({ Set::stereo() }, { Set::stereo() }), true },
+        { "mono -> stereo", layoutOf ({ Set::mono() }, { Set::stereo() }), false },
+        { "stereo -> mono", layoutOf ({ Set::stereo() }, { Set::mono() }), false },
+        { "no input -> stereo", layoutOf ({}, { Set::stereo() }), false },
+        { "disabled input", layoutOf ({ Set::disabled() }, { Set::stereo() }), false },
+        { "stereo -> no output", layoutOf ({ Set::stereo() }, {}), false },
+        { "LCR -> LCR", layoutOf ({ Set::createLCR() }, { Set::createLCR() }), false },
+        { "5.1 -> 5.1", layoutOf ({ Set::create5point1() }, { Set::create5point1() }), false },
         { "discrete 2 -> stereo", layoutOf ({ Set::discreteChannels (2) }, { Set::stereo() }), false },
     };
 

@@ -30,13 +30,17 @@ TEST (FactoryPresets, FiveRowsOfFourValuesOnTheParameterGrids)
     const auto& presets = Presets::getFactoryPresets();
     EXPECT_EQ (&presets, &Presets::getFactoryPresets());
 
-    struct Row { const char* name; Values values; };
+    struct Row
+    {
+        const char* name;
+        Values values;
+    };
     const Row expected[] = {
-        { "50 Hz (EU)",   { 50.0f, 4.0f, 24.0f, 20.0f, 0.0f } },
-        { "60 Hz (US)",   { 60.0f, 4.0f, 24.0f, 20.0f, 0.0f } },
+        { "50 Hz (EU)", { 50.0f, 4.0f, 24.0f, 20.0f, 0.0f } },
+        { "60 Hz (US)", { 60.0f, 4.0f, 24.0f, 20.0f, 0.0f } },
         { "Strong 50 Hz", { 50.0f, 6.0f, 40.0f, 28.0f, 0.0f } },
         { "Gentle 60 Hz", { 60.0f, 3.0f, 14.0f, 16.0f, 0.0f } },
-        { "Buzz Kill",    { 50.0f, 8.0f, 44.0f, 32.0f, 0.0f } },
+        { "Buzz Kill", { 50.0f, 8.0f, 44.0f, 32.0f, 0.0f } },
     };
 
     ASSERT_EQ (presets.size(), 5u);

@@ -15,18 +15,18 @@
 //
 // A sanitizer runtime brings its own allocator and its own operator new and malloc; the counting
 // replacements stay out of such builds, and the tests that need them say they were skipped.
-#if defined (__has_feature)
- #if __has_feature (address_sanitizer) || __has_feature (thread_sanitizer) || __has_feature (memory_sanitizer)
-  #define ZEL_UNDER_SANITIZER 1
- #endif
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define ZEL_UNDER_SANITIZER 1
+#endif
 #endif
 
-#if ! defined (ZEL_UNDER_SANITIZER) && (defined (__SANITIZE_ADDRESS__) || defined (__SANITIZE_THREAD__))
- #define ZEL_UNDER_SANITIZER 1
+#if ! defined(ZEL_UNDER_SANITIZER) && (defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__))
+#define ZEL_UNDER_SANITIZER 1
 #endif
 
 #ifndef ZEL_UNDER_SANITIZER
- #define ZEL_UNDER_SANITIZER 0
+#define ZEL_UNDER_SANITIZER 0
 #endif
 
 #if ! ZEL_UNDER_SANITIZER
@@ -98,37 +98,37 @@ void operator delete[] (void* block, std::size_t, std::align_val_t) noexcept { s
 void operator delete (void* block, const std::nothrow_t&) noexcept { std::free (block); }
 void operator delete[] (void* block, const std::nothrow_t&) noexcept { std::free (block); }
 
-#if defined (__GLIBC__)
- #define ZEL_COUNT_MALLOC 1
+#if defined(__GLIBC__)
+#define ZEL_COUNT_MALLOC 1
 
 extern "C"
 {
-void* __libc_malloc (std::size_t);
-void* __libc_calloc (std::size_t, std::size_t);
-void* __libc_realloc (void*, std::size_t);
+    void* __libc_malloc (std::size_t);
+    void* __libc_calloc (std::size_t, std::size_t);
+    void* __libc_realloc (void*, std::size_t);
 
-void* malloc (std::size_t size) noexcept
-{
-    noteAllocation();
-    return __libc_malloc (size);
-}
+    void* malloc (std::size_t size) noexcept
+    {
+        noteAllocation();
+        return __libc_malloc (size);
+    }
 
-void* calloc (std::size_t count, std::size_t size) noexcept
-{
-    noteAllocation();
-    return __libc_calloc (count, size);
-}
+    void* calloc (std::size_t count, std::size_t size) noexcept
+    {
+        noteAllocation();
+        return __libc_calloc (count, size);
+    }
 
-void* realloc (void* block, std::size_t size) noexcept
-{
-    noteAllocation();
-    return __libc_realloc (block, size);
-}
+    void* realloc (void* block, std::size_t size) noexcept
+    {
+        noteAllocation();
+        return __libc_realloc (block, size);
+    }
 }
 #endif
 
 #ifndef ZEL_COUNT_MALLOC
- #define ZEL_COUNT_MALLOC 0
+#define ZEL_COUNT_MALLOC 0
 #endif
 
 //==============================================================================
@@ -150,7 +150,7 @@ TEST (RealtimeSafety, TheAllocationCounterSeesAllocations)
     delete static_cast<int*> (keepAlive);
     EXPECT_GT (allocationCount.load(), 0);
 
-   #if ZEL_COUNT_MALLOC
+#if ZEL_COUNT_MALLOC
     allocationCount = 0;
 
     {
@@ -160,7 +160,7 @@ TEST (RealtimeSafety, TheAllocationCounterSeesAllocations)
 
     std::free (keepAlive);
     EXPECT_EQ (allocationCount.load(), 1);
-   #endif
+#endif
 }
 
 TEST (RealtimeSafety, ProcessBlockAllocatesNothing)

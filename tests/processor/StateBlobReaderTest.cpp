@@ -24,19 +24,20 @@ using Bytes = std::vector<juce::uint8>;
 class BoundedReferenceStream final : public juce::InputStream
 {
 public:
-    struct WouldRunAway {};
+    struct WouldRunAway
+    {};
 
     explicit BoundedReferenceStream (const Bytes& bytes)
         : input (bytes.data(), bytes.size(), false), size (bytes.size())
     {
     }
 
-    juce::int64 getTotalLength() override           { return input.getTotalLength(); }
-    bool isExhausted() override                     { return input.isExhausted(); }
-    int read (void* dest, int howMany) override     { return input.read (dest, howMany); }
-    juce::int64 getPosition() override              { return input.getPosition(); }
-    bool setPosition (juce::int64 pos) override     { return input.setPosition (pos); }
-    void skipNextBytes (juce::int64 n) override     { input.skipNextBytes (n); }
+    juce::int64 getTotalLength() override { return input.getTotalLength(); }
+    bool isExhausted() override { return input.isExhausted(); }
+    int read (void* dest, int howMany) override { return input.read (dest, howMany); }
+    juce::int64 getPosition() override { return input.getPosition(); }
+    bool setPosition (juce::int64 pos) override { return input.setPosition (pos); }
+    void skipNextBytes (juce::int64 n) override { input.skipNextBytes (n); }
 
     int readCompressedInt() override
     {
@@ -103,8 +104,7 @@ juce::ValueTree ourRead (const Bytes& bytes)
     (its bytes are not well-formed UTF-8); the reader decodes such names on purpose. */
 bool hasUnwritableName (const juce::ValueTree& tree)
 {
-    auto unwritable = [] (const juce::String& name)
-    {
+    auto unwritable = [] (const juce::String& name) {
         return juce::CharPointer_UTF8::getBytesRequiredFor (name.getCharPointer()) != std::strlen (name.toRawUTF8());
     };
 
@@ -187,14 +187,14 @@ private:
     {
         switch (random.nextInt (depth < 2 ? 10 : 9))
         {
-            case 0:  return {};
-            case 1:  return random.nextInt();
-            case 2:  return random.nextInt64();
-            case 3:  return random.nextBool();
-            case 4:  return random.nextDouble() * 1000.0 - 500.0;
-            case 5:  return std::numeric_limits<double>::quiet_NaN();
-            case 6:  return pick (names) + juce::String (random.nextInt (100));
-            case 7:  return juce::String();
+            case 0: return {};
+            case 1: return random.nextInt();
+            case 2: return random.nextInt64();
+            case 3: return random.nextBool();
+            case 4: return random.nextDouble() * 1000.0 - 500.0;
+            case 5: return std::numeric_limits<double>::quiet_NaN();
+            case 6: return pick (names) + juce::String (random.nextInt (100));
+            case 7: return juce::String();
             case 8:
             {
                 juce::MemoryBlock block (static_cast<size_t> (random.nextInt (40)));
@@ -240,11 +240,14 @@ private:
     {
         switch (random.nextInt (12))
         {
-            case 0:  byte (0x80); return;                                   // minus zero: 0
-            case 1:  byte (5 + random.nextInt (3)); return;                 // too long a number: 0
-            case 2:  byte (4); for (int i = 0; i < 4; ++i) byte (i == 0 ? n : 0); return;
-            case 3:  n = -1 - random.nextInt (3); break;
-            case 4:  n += random.nextInt (4) - 1; break;
+            case 0: byte (0x80); return;                   // minus zero: 0
+            case 1: byte (5 + random.nextInt (3)); return; // too long a number: 0
+            case 2:
+                byte (4);
+                for (int i = 0; i < 4; ++i) byte (i == 0 ? n : 0);
+                return;
+            case 3: n = -1 - random.nextInt (3); break;
+            case 4: n += random.nextInt (4) - 1; break;
             default: break;
         }
 
@@ -267,24 +270,50 @@ private:
     {
         const int kind = random.nextInt (depth < 2 ? 11 : 10);
 
-        auto sizeThen = [this] (int size, int marker)
-        {
+        auto sizeThen = [this] (int size, int marker) {
             count (chance (80) ? size : random.nextInt (20));
             byte (marker);
         };
 
         switch (kind)
         {
-            case 0:  count (0); break;
-            case 1:  sizeThen (5, 1); randomBytes (4); break;
-            case 2:  sizeThen (9, 6); randomBytes (8); break;
-            case 3:  sizeThen (1, 2); break;
-            case 4:  sizeThen (1, 3); break;
-            case 5:  sizeThen (9, 4); randomBytes (8); break;
-            case 6:  { const int n = random.nextInt (8); sizeThen (n + 1, 5); randomBytes (n); break; }
-            case 7:  { const int n = random.nextInt (8); sizeThen (n + 1, 8); randomBytes (n); break; }
-            case 8:  { const int n = random.nextInt (6); sizeThen (n + 1, chance (50) ? 0 : 9 + random.nextInt (200)); randomBytes (n); break; }
-            case 9:  count (-1 - random.nextInt (5)); break;
+            case 0: count (0); break;
+            case 1:
+                sizeThen (5, 1);
+                randomBytes (4);
+                break;
+            case 2:
+                sizeThen (9, 6);
+                randomBytes (8);
+                break;
+            case 3: sizeThen (1, 2); break;
+            case 4: sizeThen (1, 3); break;
+            case 5:
+                sizeThen (9, 4);
+                randomBytes (8);
+                break;
+            case 6:
+            {
+                const int n = random.nextInt (8);
+                sizeThen (n + 1, 5);
+                randomBytes (n);
+                break;
+            }
+            case 7:
+            {
+                const int n = random.nextInt (8);
+                sizeThen (n + 1, 8);
+                randomBytes (n);
+                break;
+            }
+            case 8:
+            {
+                const int n = random.nextInt (6);
+                sizeThen (n + 1, chance (50) ? 0 : 9 + random.nextInt (200));
+                randomBytes (n);
+                break;
+            }
+            case 9: count (-1 - random.nextInt (5)); break;
             default:
             {
                 const int n = random.nextInt (4);
@@ -334,9 +363,9 @@ Bytes mutated (Bytes blob, juce::Random& random)
 
         switch (random.nextInt (4))
         {
-            case 0:  blob[at] = static_cast<juce::uint8> (random.nextInt (256)); break;
-            case 1:  blob[at] ^= static_cast<juce::uint8> (1 << random.nextInt (8)); break;
-            case 2:  blob.erase (where); break;
+            case 0: blob[at] = static_cast<juce::uint8> (random.nextInt (256)); break;
+            case 1: blob[at] ^= static_cast<juce::uint8> (1 << random.nextInt (8)); break;
+            case 2: blob.erase (where); break;
             default: blob.insert (where, static_cast<juce::uint8> (random.nextInt (256))); break;
         }
     }
@@ -424,8 +453,7 @@ TEST (StateBlobReader, ForgedCountsYieldWhatTheBytesHold)
     }
     {
         SCOPED_TRACE ("a child count far beyond the bytes");
-        const auto tree = ourRead (ValueTreeBytes().name ("ROOT").count (0).count (huge)
-                                       .repeat (3, [] (ValueTreeBytes& f) { f.name ("KID").count (0).count (huge); }).bytes());
+        const auto tree = ourRead (ValueTreeBytes().name ("ROOT").count (0).count (huge).repeat (3, [] (ValueTreeBytes& f) { f.name ("KID").count (0).count (huge); }).bytes());
         ASSERT_TRUE (tree.isValid());
         // The first kid claims the next two as its own children, the second the third.
         EXPECT_EQ (tree.getNumChildren(), 1);
@@ -433,9 +461,7 @@ TEST (StateBlobReader, ForgedCountsYieldWhatTheBytesHold)
     }
     {
         SCOPED_TRACE ("binary and string sizes far beyond the bytes");
-        const auto tree = ourRead (ValueTreeBytes().name ("ROOT").count (2)
-                                       .name ("bin").count (huge).raw ({ 8, 0xAA, 0xBB })
-                                       .bytes());
+        const auto tree = ourRead (ValueTreeBytes().name ("ROOT").count (2).name ("bin").count (huge).raw ({ 8, 0xAA, 0xBB }).bytes());
         ASSERT_TRUE (tree.isValid());
         ASSERT_NE (tree["bin"].getBinaryData(), nullptr);
         EXPECT_EQ (tree["bin"].getBinaryData()->getSize(), 2u);
@@ -462,8 +488,7 @@ TEST (StateBlobReader, ForgedCountsYieldWhatTheBytesHold)
         const auto tree = ourRead (forge.bytes());
 
         int total = 0;
-        std::function<void (const juce::var&)> countElements = [&] (const juce::var& v)
-        {
+        std::function<void (const juce::var&)> countElements = [&] (const juce::var& v) {
             if (auto* elements = v.getArray())
                 for (auto& e : *elements)
                 {
@@ -485,8 +510,7 @@ TEST (StateBlobReader, ForgedCountsYieldWhatTheBytesHold)
 
 TEST (StateBlobReader, NestingBeyondTheLimitIsRefusedNotRecursedInto)
 {
-    auto nestedNodes = [] (int levels)
-    {
+    auto nestedNodes = [] (int levels) {
         ValueTreeBytes forge;
         forge.repeat (levels - 1, [] (ValueTreeBytes& f) { f.name ("N").count (0).count (1); });
         forge.name ("N").count (0).count (0);
@@ -497,8 +521,7 @@ TEST (StateBlobReader, NestingBeyondTheLimitIsRefusedNotRecursedInto)
     EXPECT_FALSE (ourRead (nestedNodes (StateBlob::maxNestingDepth + 1)).isValid());
     EXPECT_FALSE (ourRead (nestedNodes (200000)).isValid());
 
-    auto nestedArrays = [] (int levels)
-    {
+    auto nestedArrays = [] (int levels) {
         ValueTreeBytes forge;
         forge.name ("ROOT").count (1).name ("a");
         forge.repeat (levels, [] (ValueTreeBytes& f) { f.count (1).raw ({ 7 }).count (1); });
@@ -514,8 +537,7 @@ TEST (StateBlobReader, NestingBeyondTheLimitIsRefusedNotRecursedInto)
 
 TEST (StateBlobReader, MoreDistinctNamesThanAnyStateHoldsAreRefused)
 {
-    auto withNames = [] (int numProperties, int repeats)
-    {
+    auto withNames = [] (int numProperties, int repeats) {
         ValueTreeBytes forge;
         forge.name ("ROOT").count (numProperties * repeats);
 
@@ -542,11 +564,15 @@ TEST (StateBlobReader, ARepeatedNameWithEmptyBinariesTakesTheLaterValueInPlace)
 
     ValueTreeBytes forge;
     forge.name ("ROOT").count (5);
-    forge.name ("a"); emptyBinary (forge);
+    forge.name ("a");
+    emptyBinary (forge);
     forge.name ("b").count (5).raw ({ 1, 2, 0, 0, 0 });
-    forge.name ("a"); emptyBinary (forge);
-    forge.name ("a"); arrayOfEmptyBinary (forge);
-    forge.name ("a"); arrayOfEmptyBinary (forge);
+    forge.name ("a");
+    emptyBinary (forge);
+    forge.name ("a");
+    arrayOfEmptyBinary (forge);
+    forge.name ("a");
+    arrayOfEmptyBinary (forge);
     const auto tree = ourRead (forge.count (0).bytes());
 
     ASSERT_EQ (tree.getNumProperties(), 2);
@@ -559,10 +585,7 @@ TEST (StateBlobReader, ARepeatedNameWithEmptyBinariesTakesTheLaterValueInPlace)
 TEST (StateBlobReader, NamesThatAreNotUtf8AreDecodedSoTheySurviveTheNextSave)
 {
     // A lone lead byte (its character reads as the end of the text) and an overlong "A".
-    const auto tree = ourRead (ValueTreeBytes().name ("ROOT").count (2)
-                                   .name ("8\xc0").count (5).raw ({ 1, 7, 0, 0, 0 })
-                                   .name ("x").count (5).raw ({ 1, 8, 0, 0, 0 })
-                                   .count (1).name ("\xc1\x81").count (0).count (0).bytes());
+    const auto tree = ourRead (ValueTreeBytes().name ("ROOT").count (2).name ("8\xc0").count (5).raw ({ 1, 7, 0, 0, 0 }).name ("x").count (5).raw ({ 1, 8, 0, 0, 0 }).count (1).name ("\xc1\x81").count (0).count (0).bytes());
     ASSERT_TRUE (tree.isValid());
     EXPECT_EQ (static_cast<int> (tree["8"]), 7);
     EXPECT_EQ (static_cast<int> (tree["x"]), 8);

@@ -42,8 +42,8 @@ Bytes cutAt (Bytes blob, size_t length)
     return blob;
 }
 
-const Values heldBefore { 60.0, 2.0, 10.0, 30.0, 1.0 };    // what the instance holds before a load
-const Values saved { 55.5, 6.0, 33.5, 12.5, 0.0 };     // what the blobs carry
+const Values heldBefore { 60.0, 2.0, 10.0, 30.0, 1.0 }; // what the instance holds before a load
+const Values saved { 55.5, 6.0, 33.5, 12.5, 0.0 };      // what the blobs carry
 } // namespace
 
 //==============================================================================
@@ -86,7 +86,7 @@ TEST (StatePersistence, AProgramOtherThanTheFirstTravelsWithTheState)
 
     MulvoProcessor source;
     source.setCurrentProgram (4);
-    setValues (source, edited);    // knobs turned after choosing the program leave the selection alone
+    setValues (source, edited); // knobs turned after choosing the program leave the selection alone
     const auto blob = save (source);
 
     auto expectedTree = treeOf (documentedBlob (valuesOf (source)));
@@ -141,19 +141,19 @@ TEST (StatePersistence, ARecordedProgramThatNamesNoProgramLoadsAsTheFirst)
 TEST (StatePersistence, EveryKindOfBlobEndsInItsDocumentedOutcome)
 {
     const auto full = documentedBlob (saved);
-    const auto freqChild = offsetOf (full, std::string ("PARAM\0\x01\x02id\0\x01\x06\x05" "freq", 18));
+    const auto freqChild = offsetOf (full, std::string ("PARAM\0\x01\x02id\0\x01\x06\x05"
+                                                        "freq",
+                                                        18));
     const auto freqValue = offsetOf (full, std::string ("freq\0value\0\x01\x09\x04", 14)) + 14;
 
-    auto withRoot = [] (const juce::String& type, const Bytes& blob)
-    {
+    auto withRoot = [] (const juce::String& type, const Bytes& blob) {
         auto tree = treeOf (blob);
         juce::ValueTree renamed { juce::Identifier (type) };
         renamed.copyPropertiesAndChildrenFrom (tree, nullptr);
         return bytesOf (renamed);
     };
 
-    auto editChild = [] (const Bytes& blob, const char* id, const std::function<void (juce::ValueTree&)>& edit)
-    {
+    auto editChild = [] (const Bytes& blob, const char* id, const std::function<void (juce::ValueTree&)>& edit) {
         auto tree = treeOf (blob);
         auto child = tree.getChildWithProperty ("id", id);
         edit (child);
@@ -173,32 +173,43 @@ TEST (StatePersistence, EveryKindOfBlobEndsInItsDocumentedOutcome)
         { "the whole blob", full, saved },
         { "cut after the root type", cutAt (full, 11), heldBefore },
         { "cut where the freq child begins",
-          cutAt (full, freqChild), { heldBefore.freq, heldBefore.harmonics, saved.depth, heldBefore.q, saved.bypass } },
+          cutAt (full, freqChild),
+          { heldBefore.freq, heldBefore.harmonics, saved.depth, heldBefore.q, saved.bypass } },
         { "cut inside freq's value: the missing bytes read as zero, snapped to 45",
-          cutAt (full, freqValue + 4), { 45.0, heldBefore.harmonics, saved.depth, heldBefore.q, saved.bypass } },
+          cutAt (full, freqValue + 4),
+          { 45.0, heldBefore.harmonics, saved.depth, heldBefore.q, saved.bypass } },
         { "cut inside the name \"value\": freq has no value and takes its default",
-          cutAt (full, freqValue - 7), { 50.0, heldBefore.harmonics, saved.depth, heldBefore.q, saved.bypass } },
+          cutAt (full, freqValue - 7),
+          { 50.0, heldBefore.harmonics, saved.depth, heldBefore.q, saved.bypass } },
         { "a foreign root type", withRoot ("SomeoneElsesState", full), saved },
         { "freq without \"value\"",
-          editChild (full, Params::ids::freq, [] (auto& c) { c.removeProperty ("value", nullptr); }), { 50.0, saved.harmonics, saved.depth, saved.q, saved.bypass } },
+          editChild (full, Params::ids::freq, [] (auto& c) { c.removeProperty ("value", nullptr); }),
+          { 50.0, saved.harmonics, saved.depth, saved.q, saved.bypass } },
         { "no q child",
-          editChild (full, Params::ids::q, [] (auto& c) { c.getParent().removeChild (c, nullptr); }), { saved.freq, saved.harmonics, saved.depth, heldBefore.q, saved.bypass } },
+          editChild (full, Params::ids::q, [] (auto& c) { c.getParent().removeChild (c, nullptr); }),
+          { saved.freq, saved.harmonics, saved.depth, heldBefore.q, saved.bypass } },
         { "freq 100, above its range",
-          editChild (full, Params::ids::freq, [] (auto& c) { c.setProperty ("value", 100.0, nullptr); }), { 65.0, saved.harmonics, saved.depth, saved.q, saved.bypass } },
+          editChild (full, Params::ids::freq, [] (auto& c) { c.setProperty ("value", 100.0, nullptr); }),
+          { 65.0, saved.harmonics, saved.depth, saved.q, saved.bypass } },
         { "depth -7, below its range",
-          editChild (full, Params::ids::depth, [] (auto& c) { c.setProperty ("value", -7.0, nullptr); }), { saved.freq, saved.harmonics, 3.0, saved.q, saved.bypass } },
+          editChild (full, Params::ids::depth, [] (auto& c) { c.setProperty ("value", -7.0, nullptr); }),
+          { saved.freq, saved.harmonics, 3.0, saved.q, saved.bypass } },
         { "freq between two steps",
-          editChild (full, Params::ids::freq, [] (auto& c) { c.setProperty ("value", 55.54, nullptr); }), { 55.5, saved.harmonics, saved.depth, saved.q, saved.bypass } },
+          editChild (full, Params::ids::freq, [] (auto& c) { c.setProperty ("value", 55.54, nullptr); }),
+          { 55.5, saved.harmonics, saved.depth, saved.q, saved.bypass } },
         { "values held as text and as whole numbers",
           editChild (editChild (full, Params::ids::freq, [] (auto& c) { c.setProperty ("value", "61.5", nullptr); }),
                      Params::ids::harmonics, [] (auto& c) { c.setProperty ("value", 7, nullptr); }),
           { 61.5, 7.0, saved.depth, saved.q, saved.bypass } },
         { "freq not a number: taken as missing",
-          editChild (full, Params::ids::freq, [] (auto& c) { c.setProperty ("value", std::nan (""), nullptr); }), { 50.0, saved.harmonics, saved.depth, saved.q, saved.bypass } },
+          editChild (full, Params::ids::freq, [] (auto& c) { c.setProperty ("value", std::nan (""), nullptr); }),
+          { 50.0, saved.harmonics, saved.depth, saved.q, saved.bypass } },
         { "q as the text \"nan\": taken as missing",
-          editChild (full, Params::ids::q, [] (auto& c) { c.setProperty ("value", "nan", nullptr); }), { saved.freq, saved.harmonics, saved.depth, 20.0, saved.bypass } },
+          editChild (full, Params::ids::q, [] (auto& c) { c.setProperty ("value", "nan", nullptr); }),
+          { saved.freq, saved.harmonics, saved.depth, 20.0, saved.bypass } },
         { "the bypass child's id is a NaN double: it names nothing",
-          editChild (full, Params::ids::bypass, [] (auto& c) { c.setProperty ("id", std::nan (""), nullptr); }), { saved.freq, saved.harmonics, saved.depth, saved.q, heldBefore.bypass } },
+          editChild (full, Params::ids::bypass, [] (auto& c) { c.setProperty ("id", std::nan (""), nullptr); }),
+          { saved.freq, saved.harmonics, saved.depth, saved.q, heldBefore.bypass } },
         { "the last child claims two billion properties",
           [&] { auto b = full; const auto at = offsetOf (full, std::string ("PARAM\0\x01\x02id\0\x01\x03\x05q", 15)) + 6;
                 b[at] = 4; b[at + 1] = 0xff; b.insert (b.begin() + static_cast<std::ptrdiff_t> (at) + 2, { 0xff, 0xff, 0x7f }); return b; }(), saved },

@@ -24,11 +24,11 @@ public:
     void start();
     void stop();
 
-    std::uint64_t blocksProcessed() const noexcept   { return blocks.load(); }
-    std::uint64_t samplesProcessed() const noexcept  { return samples.load(); }
-    std::uint64_t nonFiniteBlocks() const noexcept   { return badBlocks.load(); }
-    std::uint64_t restarts() const noexcept          { return prepares.load(); }
-    std::uint64_t automationPoints() const noexcept  { return automations.load(); }
+    std::uint64_t blocksProcessed() const noexcept { return blocks.load(); }
+    std::uint64_t samplesProcessed() const noexcept { return samples.load(); }
+    std::uint64_t nonFiniteBlocks() const noexcept { return badBlocks.load(); }
+    std::uint64_t restarts() const noexcept { return prepares.load(); }
+    std::uint64_t automationPoints() const noexcept { return automations.load(); }
 
 private:
     void run();

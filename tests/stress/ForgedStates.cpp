@@ -57,24 +57,21 @@ juce::MemoryBlock countLongerThanFourBytes()
 juce::MemoryBlock hugeTextLength()
 {
     ValueTreeBytes w;
-    w.name ("PARAMETERS").count (0).count (1).name ("PARAM").count (1)
-        .name ("id").count (hugeCount).marker (Marker::text).text ("f", "r");
+    w.name ("PARAMETERS").count (0).count (1).name ("PARAM").count (1).name ("id").count (hugeCount).marker (Marker::text).text ("f", "r");
     return blockOf (w);
 }
 
 juce::MemoryBlock hugeBinaryValue()
 {
     ValueTreeBytes w;
-    w.name ("PARAMETERS").count (0).count (1).name ("PARAM").count (2).text ("id", Params::ids::freq)
-        .name ("value").count (hugeCount).marker (Marker::binary).raw ({ 1, 2 });
+    w.name ("PARAMETERS").count (0).count (1).name ("PARAM").count (2).text ("id", Params::ids::freq).name ("value").count (hugeCount).marker (Marker::binary).raw ({ 1, 2 });
     return blockOf (w);
 }
 
 juce::MemoryBlock hugeArrayValue()
 {
     ValueTreeBytes w;
-    w.name ("PARAMETERS").count (0).count (1).name ("PARAM").count (2).text ("id", Params::ids::freq)
-        .name ("value").count (2).marker (Marker::array).count (hugeCount).count (0);
+    w.name ("PARAMETERS").count (0).count (1).name ("PARAM").count (2).text ("id", Params::ids::freq).name ("value").count (2).marker (Marker::array).count (hugeCount).count (0);
     return blockOf (w);
 }
 
@@ -118,9 +115,7 @@ juce::MemoryBlock valuesOfTheWrongType()
 juce::MemoryBlock foreignRootAndDuplicates()
 {
     ValueTreeBytes w;
-    w.name ("SOMETHING_ELSE").count (1).text ("version", "99").count (4)
-        .param (Params::ids::freq, 61.0).param (Params::ids::freq, 47.0).param ("nonsense", 3.0)
-        .name ("OTHER").count (2).text ("id", Params::ids::depth).number ("value", 10.0).count (0);
+    w.name ("SOMETHING_ELSE").count (1).text ("version", "99").count (4).param (Params::ids::freq, 61.0).param (Params::ids::freq, 47.0).param ("nonsense", 3.0).name ("OTHER").count (2).text ("id", Params::ids::depth).number ("value", 10.0).count (0);
     return blockOf (w);
 }
 

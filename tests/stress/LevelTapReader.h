@@ -31,7 +31,7 @@ public:
             thread.join();
     }
 
-    std::uint64_t readings() const noexcept    { return numReadings.load(); }
+    std::uint64_t readings() const noexcept { return numReadings.load(); }
     std::uint64_t badReadings() const noexcept { return numBad.load(); }
 
 private:

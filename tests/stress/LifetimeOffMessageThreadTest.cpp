@@ -37,7 +37,8 @@ struct SlowTreeWrite final : juce::ValueTree::Listener
         if (processorGone)
         {
             std::fputs ("the processor was destroyed while the message thread was inside its "
-                        "parameter tree's timer\n", stderr);
+                        "parameter tree's timer\n",
+                        stderr);
             std::_Exit (1);
         }
     }
@@ -54,8 +55,7 @@ TEST (ProcessorLifetime, MadeAndDestroyedOnTheHostsThreadWhileTheTreesTimerRuns)
     std::atomic<bool> made { false }, processorGone { false };
     SlowTreeWrite slowWrite { processorGone };
 
-    std::thread host ([&]
-    {
+    std::thread host ([&] {
         processor = std::make_unique<MulvoProcessor>();
         made = true;
 

@@ -45,10 +45,17 @@ Options parse (int argc, char** argv)
 
     for (int i = 1; i + 1 < argc; i += 2)
     {
-        if (std::strcmp (argv[i], "--minutes") == 0)              options.minutes = std::atof (argv[i + 1]);
-        else if (std::strcmp (argv[i], "--silence-minutes") == 0) options.silenceMinutes = std::atof (argv[i + 1]);
-        else if (std::strcmp (argv[i], "--seed") == 0)            options.seed = static_cast<std::uint32_t> (std::atol (argv[i + 1]));
-        else { std::fprintf (stderr, "unknown option %s\n", argv[i]); std::exit (2); }
+        if (std::strcmp (argv[i], "--minutes") == 0)
+            options.minutes = std::atof (argv[i + 1]);
+        else if (std::strcmp (argv[i], "--silence-minutes") == 0)
+            options.silenceMinutes = std::atof (argv[i + 1]);
+        else if (std::strcmp (argv[i], "--seed") == 0)
+            options.seed = static_cast<std::uint32_t> (std::atol (argv[i + 1]));
+        else
+        {
+            std::fprintf (stderr, "unknown option %s\n", argv[i]);
+            std::exit (2);
+        }
     }
 
     return options;

@@ -19,8 +19,7 @@ TEST (MessageManagerLock, TakenOnTheMessageThreadLeavesNothingLockedBehind)
 
     // The other thread gets the lock the usual way: its blocking message, delivered here.
     std::atomic<bool> done { false }, entered { false };
-    std::thread other ([&]
-    {
+    std::thread other ([&] {
         entered = lock.tryEnter();
 
         if (entered)

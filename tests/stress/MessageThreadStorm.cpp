@@ -17,8 +17,8 @@ float randomNormalisedValue (std::mt19937& random)
     // The ends of the range are where rounding and clamping go wrong; visit them often.
     switch (random() % 4)
     {
-        case 0:  return 0.0f;
-        case 1:  return 1.0f;
+        case 0: return 0.0f;
+        case 1: return 1.0f;
         default: return std::uniform_real_distribution<float> (0.0f, 1.0f) (random);
     }
 }
@@ -172,8 +172,7 @@ void MessageThreadStorm::useEditorControls()
         return;
 
     // What a user's mouse does to each control, delivered synchronously like a real click.
-    std::function<void (juce::Component&)> use = [&] (juce::Component& component)
-    {
+    std::function<void (juce::Component&)> use = [&] (juce::Component& component) {
         if (auto* slider = dynamic_cast<juce::Slider*> (&component))
             slider->setValue (juce::jmap (static_cast<double> (randomNormalisedValue (random)), slider->getMinimum(), slider->getMaximum()),
                               juce::sendNotificationSync);

@@ -35,7 +35,7 @@ public:
 
     /** The longest any one action kept the message thread busy, and which action it was. */
     std::chrono::milliseconds slowestActionTime() const noexcept { return slowestTime; }
-    const std::string& slowestAction() const noexcept            { return slowestName; }
+    const std::string& slowestAction() const noexcept { return slowestName; }
 
 private:
     void selectProgram();
@@ -51,7 +51,11 @@ private:
     void useEditorControls();
     void readParametersAsHost();
 
-    void count (const char* action) { ++counts[action]; lastAction = action; }
+    void count (const char* action)
+    {
+        ++counts[action];
+        lastAction = action;
+    }
 
     MulvoProcessor& processor;
     std::mt19937 random;

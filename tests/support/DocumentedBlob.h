@@ -11,7 +11,6 @@ inline ValueTreeBytes::Bytes documentedBlob (const ParameterValues& v, const cha
 {
     using namespace Params::ids;
     ValueTreeBytes blob;
-    blob.name (rootType).count (0).count (5)
-        .param (bypass, v.bypass).param (depth, v.depth).param (freq, v.freq).param (harmonics, v.harmonics).param (q, v.q);
+    blob.name (rootType).count (0).count (5).param (bypass, v.bypass).param (depth, v.depth).param (freq, v.freq).param (harmonics, v.harmonics).param (q, v.q);
     return blob.bytes();
 }

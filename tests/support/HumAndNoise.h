@@ -19,7 +19,7 @@ public:
     {
     }
 
-    void setSampleRate (double newSampleRate) noexcept  { sampleRate = newSampleRate; }
+    void setSampleRate (double newSampleRate) noexcept { sampleRate = newSampleRate; }
     void setMainsFrequency (double newFrequency) noexcept { nominalFrequency = newFrequency; }
 
     /** Writes numSamples samples into each of up to two channels, scaled by gain. */

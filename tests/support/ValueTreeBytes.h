@@ -122,10 +122,10 @@ public:
     }
 
     //==============================================================================================
-    const Bytes& bytes() const noexcept  { return written; }
-    size_t size() const noexcept         { return written.size(); }
+    const Bytes& bytes() const noexcept { return written; }
+    size_t size() const noexcept { return written.size(); }
 
-    std::string asString() const         { return { written.begin(), written.end() }; }
+    std::string asString() const { return { written.begin(), written.end() }; }
 
 private:
     Bytes written;

@@ -28,7 +28,7 @@ private:
     void stopServer();
 
     pid_t serverPid = -1;
-    void* connection = nullptr;   // the Display*, kept out of the header with Xlib's macros
+    void* connection = nullptr; // the Display*, kept out of the header with Xlib's macros
     std::string error;
 
     VirtualXServer (const VirtualXServer&) = delete;

@@ -59,9 +59,9 @@ juce::AudioBuffer<float> readWav (const juce::File& file, double* sampleRate, in
     juce::AudioBuffer<float> buffer (static_cast<int> (reader->numChannels), static_cast<int> (reader->lengthInSamples));
     reader->read (&buffer, 0, buffer.getNumSamples(), 0, true, true);
 
-    if (sampleRate != nullptr)      *sampleRate = reader->sampleRate;
-    if (bitsPerSample != nullptr)   *bitsPerSample = static_cast<int> (reader->bitsPerSample);
-    if (isFloat != nullptr)         *isFloat = reader->usesFloatingPointData;
+    if (sampleRate != nullptr) *sampleRate = reader->sampleRate;
+    if (bitsPerSample != nullptr) *bitsPerSample = static_cast<int> (reader->bitsPerSample);
+    if (isFloat != nullptr) *isFloat = reader->usesFloatingPointData;
 
     return buffer;
 }

@@ -6,11 +6,11 @@
     (JUCE's writer cannot make 32-bit integer files) and every kind of broken file. */
 struct WavFixture
 {
-    int formatTag = 1;          // 1 integer PCM, 3 float
+    int formatTag = 1; // 1 integer PCM, 3 float
     int bitsPerSample = 24;
     double sampleRate = 48000.0;
-    int declaredChannels = 0;   // 0: the buffer's channel count
-    int bytesCutOff = 0;        // bytes removed from the end after writing
+    int declaredChannels = 0; // 0: the buffer's channel count
+    int bytesCutOff = 0;      // bytes removed from the end after writing
 
     void write (const juce::File&, const juce::AudioBuffer<float>&) const;
 };

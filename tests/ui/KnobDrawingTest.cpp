@@ -9,7 +9,7 @@ namespace
 const juce::Colour track { 0xff26262b };
 const juce::Colour accent { 0xffe8b24c };
 const juce::Colour pointer { 0xfff3d38a };
-const juce::Colour body { 0xff2e2e32 };   // surface brightened by 0.1
+const juce::Colour body { 0xff2e2e32 }; // surface brightened by 0.1
 
 constexpr float startAngle = juce::MathConstants<float>::pi * 1.2f;
 constexpr float endAngle = juce::MathConstants<float>::pi * 2.8f;
@@ -44,13 +44,13 @@ TEST (KnobDrawing, PointerArcAndBodyLandWhereTheValuePutsThem)
         const char* name;
         float sliderPos;
         float pointerAngle;
-        juce::Colour leftOfTrack, rightOfTrack;   // nine and three o'clock
+        juce::Colour leftOfTrack, rightOfTrack; // nine and three o'clock
     };
 
     const Case cases[] = {
-        { "at the start, the arc is empty and the pointer at the track's start", 0.0f, startAngle,                           track,  track },
-        { "in the middle, the pointer is straight up",                          0.5f, juce::MathConstants<float>::twoPi, accent, track },
-        { "at the end, the arc covers the track",                               1.0f, endAngle,                             accent, accent },
+        { "at the start, the arc is empty and the pointer at the track's start", 0.0f, startAngle, track, track },
+        { "in the middle, the pointer is straight up", 0.5f, juce::MathConstants<float>::twoPi, accent, track },
+        { "at the end, the arc covers the track", 1.0f, endAngle, accent, accent },
     };
 
     const juce::Point<float> centre (106.0f, 106.0f);
@@ -84,7 +84,7 @@ TEST (KnobDrawing, GlowSurroundsOnlyTheValueArcAndEndsAtRadiusPlusHalfTheLine)
     EXPECT_NEAR (glow.getBlue(), accent.getBlue(), 6);
 
     EXPECT_EQ (image.getPixelAt (209, 106).getAlpha(), 0);
-    EXPECT_EQ (image.getPixelAt (204, 106), track);   // the track itself reaches radius 100
+    EXPECT_EQ (image.getPixelAt (204, 106), track); // the track itself reaches radius 100
 }
 
 TEST (KnobDrawing, AreasOfTwelvePixelsOrLessCollapseToTheCentre)
@@ -116,8 +116,8 @@ TEST (KnobDrawing, NonSquareAreaGivesACircleCentredAndSizedByTheSmallerSide)
     // 300 x 150: radius 69 around (150, 75); glow edge at 74.5.
     const auto image = drawKnob (300, 150, { 0, 0, 300, 150 }, 0.5f);
 
-    EXPECT_EQ (image.getPixelAt (150 - 64, 75), accent);   // nine o'clock, on the value arc
-    EXPECT_EQ (image.getPixelAt (150 + 63, 75), track);    // three o'clock
+    EXPECT_EQ (image.getPixelAt (150 - 64, 75), accent); // nine o'clock, on the value arc
+    EXPECT_EQ (image.getPixelAt (150 + 63, 75), track);  // three o'clock
     EXPECT_EQ (image.getPixelAt (150, 75 + 30), body);
 
     // A knob stretched to the wider side would reach these.

@@ -65,8 +65,7 @@ float filledFraction (const juce::Image& image, juce::Colour bar)
     for (int y = 2; y < 2 + barAreaHeight; ++y)
     {
         const auto c = image.getPixelAt (x, y);
-        const auto share = [] (juce::uint8 value, juce::uint8 from, juce::uint8 to)
-        {
+        const auto share = [] (juce::uint8 value, juce::uint8 from, juce::uint8 to) {
             return to == from ? 0.0f : ((float) value - (float) from) / ((float) to - (float) from);
         };
         // The channel that differs most between trough and bar measures the blend best.
@@ -95,36 +94,38 @@ bool containsColour (const juce::Image& image, juce::Colour colour)
 
 TEST (Meter, BallisticsOnTheSixtyDecibelScale)
 {
-    enum Shade { sourceColour, redColour };
-    struct Step { float peak; float level; Shade shade; };
-    struct Case { const char* name; MeterComponent::Source source; std::vector<Step> steps; };
+    enum Shade
+    {
+        sourceColour,
+        redColour
+    };
+    struct Step
+    {
+        float peak;
+        float level;
+        Shade shade;
+    };
+    struct Case
+    {
+        const char* name;
+        MeterComponent::Source source;
+        std::vector<Step> steps;
+    };
 
     const auto nan = std::numeric_limits<float>::quiet_NaN();
     const auto in = MeterComponent::Source::input;
     const auto out = MeterComponent::Source::output;
 
     const Case cases[] = {
-        { "silence after full scale closes a fifth of the gap per tick", in,
-          { { 1.0f, 1.0f, redColour }, { 0.0f, 0.8f, sourceColour }, { 0.0f, 0.64f, sourceColour },
-            { 0.0f, 0.512f, sourceColour }, { 0.0f, 0.4096f, sourceColour } } },
-        { "full scale then silence is red for that tick only", out,
-          { { 1.0f, 1.0f, redColour }, { 0.0f, 0.8f, sourceColour } } },
-        { "a peak above full scale fills the bar at once", out,
-          { { 1.7f, 1.0f, redColour }, { 1.0f, 1.0f, redColour } } },
-        { "-60 dBFS and below leave the bar empty", in,
-          { { 0.001f, 0.0f, sourceColour }, { 0.0001f, 0.0f, sourceColour } } },
-        { "negative and NaN readings count as silence", in,
-          { { 1.0f, 1.0f, redColour }, { -1.0f, 0.8f, sourceColour }, { nan, 0.64f, sourceColour } } },
-        { "steady -6 dBFS settles at 0.9 in the source colour", out,
-          { { 0.501f, 0.9f, sourceColour }, { 0.501f, 0.9f, sourceColour }, { 0.501f, 0.9f, sourceColour } } },
-        { "steady -4 dBFS settles at 0.9333 and shows red", in,
-          { { 0.631f, 0.9333f, redColour }, { 0.631f, 0.9333f, redColour }, { 0.631f, 0.9333f, redColour } } },
-        { "the rise is instant, even in the middle of a fall", in,
-          { { 1.0f, 1.0f, redColour }, { 0.0f, 0.8f, sourceColour }, { 0.501f, 0.9f, sourceColour } } },
-        { "the colour follows the shown level, not the newest reading", in,
-          { { 1.0f, 1.0f, redColour }, { 0.501f, 0.98f, redColour }, { 0.501f, 0.964f, redColour },
-            { 0.501f, 0.9512f, redColour }, { 0.501f, 0.941f, redColour }, { 0.501f, 0.9328f, redColour },
-            { 0.501f, 0.9262f, redColour }, { 0.501f, 0.921f, redColour }, { 0.501f, 0.9168f, sourceColour } } },
+        { "silence after full scale closes a fifth of the gap per tick", in, { { 1.0f, 1.0f, redColour }, { 0.0f, 0.8f, sourceColour }, { 0.0f, 0.64f, sourceColour }, { 0.0f, 0.512f, sourceColour }, { 0.0f, 0.4096f, sourceColour } } },
+        { "full scale then silence is red for that tick only", out, { { 1.0f, 1.0f, redColour }, { 0.0f, 0.8f, sourceColour } } },
+        { "a peak above full scale fills the bar at once", out, { { 1.7f, 1.0f, redColour }, { 1.0f, 1.0f, redColour } } },
+        { "-60 dBFS and below leave the bar empty", in, { { 0.001f, 0.0f, sourceColour }, { 0.0001f, 0.0f, sourceColour } } },
+        { "negative and NaN readings count as silence", in, { { 1.0f, 1.0f, redColour }, { -1.0f, 0.8f, sourceColour }, { nan, 0.64f, sourceColour } } },
+        { "steady -6 dBFS settles at 0.9 in the source colour", out, { { 0.501f, 0.9f, sourceColour }, { 0.501f, 0.9f, sourceColour }, { 0.501f, 0.9f, sourceColour } } },
+        { "steady -4 dBFS settles at 0.9333 and shows red", in, { { 0.631f, 0.9333f, redColour }, { 0.631f, 0.9333f, redColour }, { 0.631f, 0.9333f, redColour } } },
+        { "the rise is instant, even in the middle of a fall", in, { { 1.0f, 1.0f, redColour }, { 0.0f, 0.8f, sourceColour }, { 0.501f, 0.9f, sourceColour } } },
+        { "the colour follows the shown level, not the newest reading", in, { { 1.0f, 1.0f, redColour }, { 0.501f, 0.98f, redColour }, { 0.501f, 0.964f, redColour }, { 0.501f, 0.9512f, redColour }, { 0.501f, 0.941f, redColour }, { 0.501f, 0.9328f, redColour }, { 0.501f, 0.9262f, redColour }, { 0.501f, 0.921f, redColour }, { 0.501f, 0.9168f, sourceColour } } },
     };
 
     for (const auto& c : cases)
@@ -165,7 +166,11 @@ TEST (Meter, RedStartsJustAboveTheThresholdNotAtIt)
     while (levelOf (above) <= 0.92f)
         above = std::nextafter (above, 1.0f);
 
-    struct Case { float peak; bool red; };
+    struct Case
+    {
+        float peak;
+        bool red;
+    };
 
     for (const auto& c : { Case { atThreshold, false }, Case { above, true } })
     {
@@ -177,7 +182,12 @@ TEST (Meter, RedStartsJustAboveTheThresholdNotAtIt)
 
 TEST (Meter, LabelStripAndBarAreaAtSmallSizes)
 {
-    struct Case { const char* name; int width, height; bool barVisible; };
+    struct Case
+    {
+        const char* name;
+        int width, height;
+        bool barVisible;
+    };
     const Case cases[] = {
         { "normal: bar above a 15-pixel label strip", 40, 100, true },
         { "lower than 15 pixels: all label, no bar", 40, 14, false },
@@ -189,7 +199,7 @@ TEST (Meter, LabelStripAndBarAreaAtSmallSizes)
     {
         SCOPED_TRACE (c.name);
         MeterProbe probe (MeterComponent::Source::input, c.width, c.height);
-        probe.tick (0.501f);   // 0.9 of the scale: both trough and bar show
+        probe.tick (0.501f); // 0.9 of the scale: both trough and bar show
         const auto image = probe.paint();
 
         EXPECT_EQ (containsColour (image, trough), c.barVisible);

@@ -9,20 +9,25 @@ TEST (Palette, EveryFieldHoldsTheObsidianValue)
 {
     const auto& theme = zel::ui::mutableTheme();
 
-    struct Colour { const char* name; juce::Colour Theme::*field; juce::uint32 argb; };
+    struct Colour
+    {
+        const char* name;
+        juce::Colour Theme::*field;
+        juce::uint32 argb;
+    };
     const Colour colours[] = {
-        { "background",   &Theme::background,   0xff0c0c0e },
-        { "panel",        &Theme::panel,        0xff141417 },
-        { "surface",      &Theme::surface,      0xff1a1a1e },
-        { "track",        &Theme::track,        0xff26262b },
-        { "outline",      &Theme::outline,      0xff34343b },
-        { "accent",       &Theme::accent,       0xffe8b24c },
+        { "background", &Theme::background, 0xff0c0c0e },
+        { "panel", &Theme::panel, 0xff141417 },
+        { "surface", &Theme::surface, 0xff1a1a1e },
+        { "track", &Theme::track, 0xff26262b },
+        { "outline", &Theme::outline, 0xff34343b },
+        { "accent", &Theme::accent, 0xffe8b24c },
         { "accentBright", &Theme::accentBright, 0xfff3d38a },
-        { "teal",         &Theme::teal,         0xff37b9a8 },
-        { "text",         &Theme::text,         0xffeceae6 },
-        { "textMuted",    &Theme::textMuted,    0xffa6988a },
-        { "textDim",      &Theme::textDim,      0xff6f6357 },
-        { "red",          &Theme::red,          0xffff5c4d },
+        { "teal", &Theme::teal, 0xff37b9a8 },
+        { "text", &Theme::text, 0xffeceae6 },
+        { "textMuted", &Theme::textMuted, 0xffa6988a },
+        { "textDim", &Theme::textDim, 0xff6f6357 },
+        { "red", &Theme::red, 0xffff5c4d },
     };
 
     for (const auto& c : colours)
@@ -31,12 +36,17 @@ TEST (Palette, EveryFieldHoldsTheObsidianValue)
         EXPECT_EQ (zel::ui::obsidianTheme().*c.field, juce::Colour (c.argb)) << c.name;
     }
 
-    struct Metric { const char* name; float Theme::*field; float value; };
+    struct Metric
+    {
+        const char* name;
+        float Theme::*field;
+        float value;
+    };
     const Metric metrics[] = {
         { "knobTrackRatio", &Theme::knobTrackRatio, 0.16f },
-        { "titleSize",      &Theme::titleSize,      22.0f },
-        { "labelSize",      &Theme::labelSize,      12.0f },
-        { "tinySize",       &Theme::tinySize,       10.0f },
+        { "titleSize", &Theme::titleSize, 22.0f },
+        { "labelSize", &Theme::labelSize, 12.0f },
+        { "tinySize", &Theme::tinySize, 10.0f },
     };
 
     for (const auto& m : metrics)
@@ -85,22 +95,26 @@ TEST (LookAndFeel, FourteenColoursComeFromThePaletteTheRestFromTheDarkScheme)
 {
     const zel::ui::ZelLookAndFeel lnf;
 
-    struct Row { int id; juce::uint32 argb; };
+    struct Row
+    {
+        int id;
+        juce::uint32 argb;
+    };
     const Row rows[] = {
-        { juce::ResizableWindow::backgroundColourId,          0xff0c0c0e },
-        { juce::Slider::textBoxTextColourId,                  0xffeceae6 },
-        { juce::Slider::textBoxOutlineColourId,               0x00000000 },
-        { juce::Label::textColourId,                          0xffeceae6 },
-        { juce::ComboBox::backgroundColourId,                 0xff0c0c0e },
-        { juce::ComboBox::textColourId,                       0xffeceae6 },
-        { juce::ComboBox::outlineColourId,                    0xff34343b },
-        { juce::ComboBox::arrowColourId,                      0xffe8b24c },
-        { juce::PopupMenu::backgroundColourId,                0xff141417 },
-        { juce::PopupMenu::highlightedBackgroundColourId,     0x40e8b24c },
-        { juce::TextButton::buttonColourId,                   0xff141417 },
-        { juce::TextButton::buttonOnColourId,                 0xffe8b24c },
-        { juce::TextButton::textColourOffId,                  0xffa6988a },
-        { juce::TextButton::textColourOnId,                   0xff0c0c0e },
+        { juce::ResizableWindow::backgroundColourId, 0xff0c0c0e },
+        { juce::Slider::textBoxTextColourId, 0xffeceae6 },
+        { juce::Slider::textBoxOutlineColourId, 0x00000000 },
+        { juce::Label::textColourId, 0xffeceae6 },
+        { juce::ComboBox::backgroundColourId, 0xff0c0c0e },
+        { juce::ComboBox::textColourId, 0xffeceae6 },
+        { juce::ComboBox::outlineColourId, 0xff34343b },
+        { juce::ComboBox::arrowColourId, 0xffe8b24c },
+        { juce::PopupMenu::backgroundColourId, 0xff141417 },
+        { juce::PopupMenu::highlightedBackgroundColourId, 0x40e8b24c },
+        { juce::TextButton::buttonColourId, 0xff141417 },
+        { juce::TextButton::buttonOnColourId, 0xffe8b24c },
+        { juce::TextButton::textColourOffId, 0xffa6988a },
+        { juce::TextButton::textColourOnId, 0xff0c0c0e },
     };
 
     for (const auto& row : rows)

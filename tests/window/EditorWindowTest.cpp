@@ -136,13 +136,13 @@ TEST (EditorWindow, ShowsTheDesignedWindowAndARealClickOnBypassReachesTheHost)
 
     // The plug-in paints into its own X window inside ours; wait until the screen shows it.
     juce::Image shot;
-    const auto painted = runMessageLoopUntil ([&]
-    {
+    const auto painted = runMessageLoopUntil ([&] {
         runMessageLoopFor (200);
         shot = screenshot (onScreen);
         return shot.isValid() && shot.getPixelAt (3, 3) == background
-               && countPixels (shot, { 20, 28, 360, 30 }, [] (juce::Colour c) { return c == text; }) > 20;
-    }, 15000);
+            && countPixels (shot, { 20, 28, 360, 30 }, [] (juce::Colour c) { return c == text; }) > 20;
+    },
+                                              15000);
     ASSERT_TRUE (painted) << "the editor never appeared on screen";
 
     const auto picture = juce::File (ZEL_SCREENSHOT_FILE);
@@ -166,8 +166,7 @@ TEST (EditorWindow, ShowsTheDesignedWindowAndARealClickOnBypassReachesTheHost)
 
     // Clicks with the X server's own pointer, on the middle of the bypass switch.
     const auto target = onScreen.getPosition() + bypassBounds.getCentre();
-    const auto click = [&]
-    {
+    const auto click = [&] {
         // Move first and let both JUCEs see the pointer arrive, then press and release.
         if (run ({ "xdotool", "mousemove", juce::String (target.x), juce::String (target.y) }) != 0)
             return false;

@@ -16,7 +16,7 @@ constexpr double combStep = 0.05, candidateSpacing = 0.3;
 
 std::vector<std::pair<double, double>> combScores (const FrameBins& frameBins, const StretchSpectrum& stretch)
 {
-    std::vector<std::pair<double, double>> scores;   // (f0, score)
+    std::vector<std::pair<double, double>> scores; // (f0, score)
 
     for (auto f0 = HumBand::lowestMains; f0 <= HumBand::highestMains + 1.0e-9; f0 += combStep)
     {

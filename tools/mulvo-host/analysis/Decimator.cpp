@@ -35,7 +35,7 @@ Decimator::Decimator (double sampleRate, int decimationFactor, double keptBelowH
     }
 
     const auto outputRate = sampleRate / factor;
-    const auto stopHz = outputRate - keptBelowHz;          // folds back onto keptBelowHz
+    const auto stopHz = outputRate - keptBelowHz; // folds back onto keptBelowHz
     const auto transition = (stopHz - keptBelowHz) / sampleRate;
     const auto cutoff = 0.5 * (stopHz + keptBelowHz) / sampleRate;
     const auto beta = 0.1102 * (stopBandDb - 8.7);
@@ -50,7 +50,7 @@ Decimator::Decimator (double sampleRate, int decimationFactor, double keptBelowH
     {
         const auto t = i - middle;
         const auto sinc = 2 * i == length - 1 ? 2.0 * cutoff
-                                   : std::sin (juce::MathConstants<double>::twoPi * cutoff * t) / (juce::MathConstants<double>::pi * t);
+                                              : std::sin (juce::MathConstants<double>::twoPi * cutoff * t) / (juce::MathConstants<double>::pi * t);
         const auto ratio = t / middle;
         h[static_cast<size_t> (i)] = sinc * besselI0 (beta * std::sqrt (std::max (0.0, 1.0 - ratio * ratio))) / besselI0 (beta);
         sum += h[static_cast<size_t> (i)];

@@ -18,7 +18,7 @@ public:
     /** Takes the next input samples and appends the outputs they complete. */
     void push (const float* samples, int numSamples, std::vector<float>& output);
 
-    int getFactor() const noexcept   { return factor; }
+    int getFactor() const noexcept { return factor; }
     /** How many outputs numInputs samples pushed in all give. */
     long long outputsFor (long long numInputs) const noexcept
     {
@@ -29,7 +29,7 @@ public:
 private:
     int factor;
     std::vector<float> taps;
-    std::vector<float> pending;   // input not yet fully used, oldest first
-    std::size_t nextOutput = 0;        // index in pending where the next output's window starts
+    std::vector<float> pending; // input not yet fully used, oldest first
+    std::size_t nextOutput = 0; // index in pending where the next output's window starts
 };
 } // namespace zel::host

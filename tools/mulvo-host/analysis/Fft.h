@@ -13,7 +13,7 @@ public:
 
     void forward (std::vector<std::complex<float>>&) const;
 
-    int getSize() const noexcept   { return size; }
+    int getSize() const noexcept { return size; }
 
 private:
     int size;

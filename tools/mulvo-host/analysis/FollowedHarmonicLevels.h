@@ -27,7 +27,7 @@ private:
     std::function<double (double)> hzAt;
     int numHarmonics;
     juce::int64 spanStart, spanLength, nextPosition = 0;
-    double phase = 0.0;   // of the fundamental, at nextPosition
-    std::vector<std::vector<std::complex<double>>> sums;   // [channel][harmonic - 1]
+    double phase = 0.0;                                  // of the fundamental, at nextPosition
+    std::vector<std::vector<std::complex<double>>> sums; // [channel][harmonic - 1]
 };
 } // namespace zel::host

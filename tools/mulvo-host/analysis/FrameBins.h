@@ -16,15 +16,15 @@ struct FrameBins
 {
     static constexpr int framesKept = 5;
 
-    double rate = 0.0;                 // of the low band
-    int frameLength = 0, hop = 0;      // in low-band samples
-    int numBins = 0;                   // bins kept, from 0 Hz
-    std::vector<double> starts;        // each frame's start so far, in seconds
-    std::vector<std::vector<std::vector<std::complex<float>>>> latest;   // [channel][frame % framesKept][bin]
+    double rate = 0.0;                                                 // of the low band
+    int frameLength = 0, hop = 0;                                      // in low-band samples
+    int numBins = 0;                                                   // bins kept, from 0 Hz
+    std::vector<double> starts;                                        // each frame's start so far, in seconds
+    std::vector<std::vector<std::vector<std::complex<float>>>> latest; // [channel][frame % framesKept][bin]
 
-    int getNumFrames() const noexcept      { return static_cast<int> (starts.size()); }
-    int getNumChannels() const noexcept    { return static_cast<int> (latest.size()); }
-    double binOf (double hz) const noexcept   { return hz * frameLength / rate; }
+    int getNumFrames() const noexcept { return static_cast<int> (starts.size()); }
+    int getNumChannels() const noexcept { return static_cast<int> (latest.size()); }
+    double binOf (double hz) const noexcept { return hz * frameLength / rate; }
 
     /** A frame's bins on one channel: one of the latest framesKept frames. */
     const std::complex<float>* frame (int channel, int index) const noexcept

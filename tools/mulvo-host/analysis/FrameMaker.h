@@ -21,7 +21,7 @@ public:
     void add (const juce::AudioBuffer<float>&, int numFrames, const FrameMade&);
 
     /** The frames' starts and layout, once the whole recording has been added. */
-    FrameBins takeFrameBins()   { return std::move (frameBins); }
+    FrameBins takeFrameBins() { return std::move (frameBins); }
 
 private:
     LowBand band;
@@ -29,7 +29,7 @@ private:
     Fft fft;
     std::vector<float> window;
     std::vector<std::complex<float>> data;
-    juce::int64 heldFrom = 0;   // the low-band sample the band's held ones start at
+    juce::int64 heldFrom = 0; // the low-band sample the band's held ones start at
 
     void makeFrame (juce::int64 start);
 };

@@ -10,8 +10,8 @@ namespace zel::host
 namespace
 {
 constexpr double refineSpan = 0.2, refineStep = 0.005;
-constexpr double driftLimit = 0.12, driftStep = 0.02;   // Hz per second, of the fundamental
-constexpr double shortestDriftingStretch = 4.0;         // seconds of frame starts
+constexpr double driftLimit = 0.12, driftStep = 0.02; // Hz per second, of the fundamental
+constexpr double shortestDriftingStretch = 4.0;       // seconds of frame starts
 
 std::vector<double> offsetsFromMiddle (const FrameBins& frameBins, const StretchSpectrum& stretch)
 {

@@ -9,9 +9,9 @@ namespace zel::host
     adds up only where its phase is followed exactly. */
 struct FundamentalFit
 {
-    double fundamental = 0.0;   // Hz, at the middle frame's start (offset 0)
-    double drift = 0.0;         // Hz per second
-    std::vector<double> offsets;  // each frame's start relative to the middle frame's
+    double fundamental = 0.0;    // Hz, at the middle frame's start (offset 0)
+    double drift = 0.0;          // Hz per second
+    std::vector<double> offsets; // each frame's start relative to the middle frame's
 
     /** The best fit, refined, first; then, for each other drift tried, the fundamental that
         did best with it. */

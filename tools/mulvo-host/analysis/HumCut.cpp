@@ -56,7 +56,7 @@ HumCut::Cost HumCut::costBetween (double fromHz, double toHz) const
     for (int k = 1; k <= harmonics; ++k)
         sections.push_back (sectionFor (k * freq, sampleRate, depthDb, q));
 
-    constexpr double step = 0.05;   // Hz: a tenth of the narrowest useful cut's width
+    constexpr double step = 0.05; // Hz: a tenth of the narrowest useful cut's width
     Cost cost { fromHz, toHz, 0.0, 0.0 };
     double sum = 0.0;
     int points = 0;

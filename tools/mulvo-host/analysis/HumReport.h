@@ -17,8 +17,8 @@ struct HumRow
 struct HumReport
 {
     double fundamental = 0.0;
-    double fromSeconds = 0.0, toSeconds = 0.0;   // the stretch measured, after the filters settle
+    double fromSeconds = 0.0, toSeconds = 0.0; // the stretch measured, after the filters settle
     std::vector<HumRow> rows;
-    juce::String unavailableBecause;             // set when there is no table
+    juce::String unavailableBecause; // set when there is no table
 };
 } // namespace zel::host

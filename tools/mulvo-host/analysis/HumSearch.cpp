@@ -14,7 +14,7 @@ namespace
 {
 constexpr int framesPerStretch = 5;
 constexpr int fewestFrames = 3;
-constexpr double mostAFundamentalMoves = 1.5;           // Hz from the median, over a whole file
+constexpr double mostAFundamentalMoves = 1.5; // Hz from the median, over a whole file
 
 double median (std::vector<double> values)
 {
@@ -34,8 +34,7 @@ struct SearchedFrames
 SearchedFrames searchEveryStretch (const FramePlayer& play)
 {
     std::vector<StretchSearch> findings;
-    auto frameBins = play ([&findings] (const FrameBins& frames)
-    {
+    auto frameBins = play ([&findings] (const FrameBins& frames) {
         // Seconds of work on a long file: a Ctrl-C is answered between stretches.
         Interruption::throwIfRequested();
 
@@ -79,7 +78,8 @@ void describeNoHum (HumAnalysis& analysis, const std::vector<StretchSearch>& sea
 
     // The strongest stretch still shows what was closest to hum.
     const auto& strongest = std::max_element (searches.begin(), searches.end(),
-                                              [] (const StretchSearch& a, const StretchSearch& b) { return a.best.score < b.best.score; })->best;
+                                              [] (const StretchSearch& a, const StretchSearch& b) { return a.best.score < b.best.score; })
+                                ->best;
     analysis.fundamental = strongest.fundamental;
     analysis.lowest = analysis.highest = strongest.fundamental;
     analysis.harmonics = strongest.harmonics;

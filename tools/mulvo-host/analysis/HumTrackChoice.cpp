@@ -6,10 +6,10 @@ namespace zel::host
 {
 namespace
 {
-constexpr double agreementHz = 0.02;        // neighbours this far apart pay one unit of penalty
-constexpr double penaltyPerUnit = 5.0;      // in score (a present harmonic adds its prominence, up to 30)
+constexpr double agreementHz = 0.02;   // neighbours this far apart pay one unit of penalty
+constexpr double penaltyPerUnit = 5.0; // in score (a present harmonic adds its prominence, up to 30)
 constexpr double mostPenalty = 40.0;
-constexpr double neighboursAgreeWithin = 0.1;   // Hz, for confirmation
+constexpr double neighboursAgreeWithin = 0.1; // Hz, for confirmation
 
 double disagreement (const StretchFinding& a, const StretchFinding& b)
 {
@@ -31,7 +31,12 @@ double penalty (const StretchFinding* a, const StretchFinding* b)
     held at the hum's pitch can do that for two stretches); or by two or more of the same
     harmonics present in both (firm: music lined up by chance over five frames rarely lines up
     the same harmonics again one frame on, hum always does). */
-enum class Link { none, weak, firm };
+enum class Link
+{
+    none,
+    weak,
+    firm
+};
 
 Link linkBetween (const StretchFinding* a, const StretchFinding* b)
 {
@@ -53,7 +58,8 @@ Link linkBetween (const StretchFinding* a, const StretchFinding* b)
         }
     }
 
-    return common >= 2 ? Link::firm : strongLow ? Link::weak : Link::none;
+    return common >= 2 ? Link::firm : strongLow ? Link::weak
+                                                : Link::none;
 }
 
 /** The stretches of the path that confirm each other: each run of linked stretches with a firm

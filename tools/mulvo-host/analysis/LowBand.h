@@ -22,11 +22,11 @@ public:
     /** Forgets the oldest samples: the held ones then start that many later. */
     void discard (int numSamples);
 
-    double getRate() const noexcept                               { return rate; }
-    int getNumChannels() const noexcept                           { return static_cast<int> (channels.size()); }
-    const std::vector<float>& getChannel (int index) const        { return channels[static_cast<size_t> (index)]; }
+    double getRate() const noexcept { return rate; }
+    int getNumChannels() const noexcept { return static_cast<int> (channels.size()); }
+    const std::vector<float>& getChannel (int index) const { return channels[static_cast<size_t> (index)]; }
     /** How many samples the whole recording gives, for one of numFrames frames at the input rate. */
-    juce::int64 lengthFor (juce::int64 numFrames) const           { return decimators.front().outputsFor (numFrames); }
+    juce::int64 lengthFor (juce::int64 numFrames) const { return decimators.front().outputsFor (numFrames); }
 
 private:
     double rate;

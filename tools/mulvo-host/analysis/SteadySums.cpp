@@ -24,8 +24,7 @@ Complex multiplied (Complex a, Complex b) noexcept
 // harmonic and trial).
 const std::array<Complex, 1025>& windowPhaseTable()
 {
-    static const auto table = []
-    {
+    static const auto table = [] {
         std::array<Complex, 1025> t;
 
         for (size_t i = 0; i < t.size(); ++i)
@@ -46,13 +45,13 @@ namespace
     makes hundreds of thousands of them. */
 struct FrameValues
 {
-    std::vector<Complex> turned;     // [(frame * harmonics + harmonic) * channels + channel]
-    std::vector<double> energy;      // [frame * harmonics + harmonic]
-    std::vector<double> sorted;      // scratch for the median
+    std::vector<Complex> turned; // [(frame * harmonics + harmonic) * channels + channel]
+    std::vector<double> energy;  // [frame * harmonics + harmonic]
+    std::vector<double> sorted;  // scratch for the median
 
     void reset (size_t frames, size_t harmonics, size_t channels)
     {
-        turned.resize (frames * harmonics * channels);   // read only where energy is set
+        turned.resize (frames * harmonics * channels); // read only where energy is set
         energy.assign (frames * harmonics, -1.0);
     }
 };

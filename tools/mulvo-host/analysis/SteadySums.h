@@ -17,10 +17,10 @@ namespace zel::host
     the same, the weights are equal and the sums are the plain ones. */
 struct SteadySums
 {
-    std::vector<double> coherent;          // per harmonic number (index 0 unused): |weighted sum|², channels summed
-    std::vector<double> weights;           // the frames' weights, added
-    std::vector<double> weightedEnergy;    // each frame's energy times its weight, added
-    std::vector<double> weakestFrame;      // the least energy one frame had there
+    std::vector<double> coherent;       // per harmonic number (index 0 unused): |weighted sum|², channels summed
+    std::vector<double> weights;        // the frames' weights, added
+    std::vector<double> weightedEnergy; // each frame's energy times its weight, added
+    std::vector<double> weakestFrame;   // the least energy one frame had there
 
     /** offsets: each frame's start relative to the time f0 holds at; wanted: which harmonic
         numbers to sum (its size is one more than the highest). */

@@ -13,7 +13,7 @@ namespace zel::host
 namespace
 {
 constexpr double presentSteadiness = 0.65, presentProminenceDb = 6.0, lowHarmonicProminenceDb = 3.0;
-constexpr double leastEvenness = 0.25;   // the weakest frame's energy over the steady part's
+constexpr double leastEvenness = 0.25; // the weakest frame's energy over the steady part's
 
 double hannGainAt (double binOffset)
 {

@@ -9,12 +9,12 @@ namespace zel::host
     each harmonic's steady part. */
 struct StretchFinding
 {
-    int first = 0, count = 0;          // frames
-    double fundamental = 0.0, drift = 0.0;   // at the stretch's centre
+    int first = 0, count = 0;              // frames
+    double fundamental = 0.0, drift = 0.0; // at the stretch's centre
     double centreSeconds = 0.0;
     std::vector<HarmonicFinding> harmonics;
     int present = 0;
-    double score = 0.0;                // grows with the present harmonics' prominence
+    double score = 0.0; // grows with the present harmonics' prominence
     bool hum = false;
 
     // A fundamental or second harmonic this far over its floor makes hum by itself.

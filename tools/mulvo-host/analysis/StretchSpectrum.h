@@ -10,8 +10,8 @@ namespace zel::host
     the search compares a harmonic's steady part with. */
 struct StretchSpectrum
 {
-    int first = 0, count = 0;             // frames
-    std::vector<double> power, floor;     // per bin: mean over frames, summed over channels
+    int first = 0, count = 0;         // frames
+    std::vector<double> power, floor; // per bin: mean over frames, summed over channels
 
     static StretchSpectrum of (const FrameBins&, int first, int count);
 

@@ -27,11 +27,11 @@ double onGrid (double value, const SettingLimits::Range& range)
 /** The harmonics to cut and how deep each must go. */
 struct Need
 {
-    std::vector<std::pair<int, double>> depths;   // (harmonic, dB): what a cut must reach
-    std::vector<std::pair<int, double>> wanted;   // the same, before the deepest cut limits it
-    double lowestOffset = 0.0, highestOffset = 0.0;   // Hz of the fundamental, from freq
+    std::vector<std::pair<int, double>> depths;     // (harmonic, dB): what a cut must reach
+    std::vector<std::pair<int, double>> wanted;     // the same, before the deepest cut limits it
+    double lowestOffset = 0.0, highestOffset = 0.0; // Hz of the fundamental, from freq
     double sampleRate = rateWhenUnknown;
-    bool beyondReach = false;   // some harmonic needs more than the deepest cut
+    bool beyondReach = false; // some harmonic needs more than the deepest cut
 };
 
 /** The least a harmonic is cut anywhere the hum strays to (the gain is lowest at the centre

@@ -10,7 +10,7 @@ struct SettingLimits
 {
     struct Range
     {
-        double minimum = 0.0, maximum = 0.0, step = 0.0;   // step 0: any value
+        double minimum = 0.0, maximum = 0.0, step = 0.0; // step 0: any value
     };
 
     Range freq { 45.0, 65.0, 0.1 }, harmonics { 1.0, 8.0, 1.0 }, depth { 3.0, 48.0, 0.1 }, q { 5.0, 40.0, 0.1 };
@@ -29,9 +29,9 @@ struct SuggestedSettings
 {
     double freq = 0.0, depth = 0.0, q = 0.0;
     int harmonics = 0;
-    std::vector<int> unreachable;   // present harmonics above the highest the plug-in cuts
-    double shortfallDb = 0.0;       // how far the deepest cut the plug-in has falls short, if it does
-    HumCut::Cost cost;              // what the cut takes from the band around the harmonics
+    std::vector<int> unreachable; // present harmonics above the highest the plug-in cuts
+    double shortfallDb = 0.0;     // how far the deepest cut the plug-in has falls short, if it does
+    HumCut::Cost cost;            // what the cut takes from the band around the harmonics
 
     static SuggestedSettings suggest (const HumAnalysis&, const SettingLimits&, bool following);
 

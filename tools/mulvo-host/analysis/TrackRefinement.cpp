@@ -7,7 +7,7 @@ namespace zel::host
 namespace
 {
 constexpr int framesPerPoint = 3;
-constexpr double searchSpan = 0.06, searchStep = 0.001;   // Hz either side of the first track
+constexpr double searchSpan = 0.06, searchStep = 0.001; // Hz either side of the first track
 
 /** How strongly the present harmonics' steady parts stand over their floors at f0. */
 double likelihood (const FrameBins& frameBins, const StretchSpectrum& stretch, const SteadySums& sums,

@@ -10,25 +10,25 @@ namespace
 {
 struct Container
 {
-    const char* option;       // the name --format takes
+    const char* option; // the name --format takes
     int sndfileContainer;
-    int fixedEncoding;        // the lossy codecs: the only encoding there is; 0 for PCM containers
+    int fixedEncoding; // the lossy codecs: the only encoding there is; 0 for PCM containers
     bool takesFloat;
     const char* name;
     const char* extension;
-    const char* alsoAs = "";  // how else it is read and written, for --help
+    const char* alsoAs = ""; // how else it is read and written, for --help
 };
 
 // In the order --help lists them.
 const Container containers[] = {
-    { "wav",  SF_FORMAT_WAV,  0,                         true,  "WAV",        ".wav", " (also extensible)" },
-    { "rf64", SF_FORMAT_RF64, 0,                         true,  "RF64",       ".wav" },
-    { "w64",  SF_FORMAT_W64,  0,                         true,  "W64",        ".w64" },
-    { "aiff", SF_FORMAT_AIFF, 0,                         true,  "AIFF",       ".aiff" },
-    { "flac", SF_FORMAT_FLAC, 0,                         false, "FLAC",       ".flac" },
-    { "ogg",  SF_FORMAT_OGG,  SF_FORMAT_VORBIS,          false, "Ogg Vorbis", ".ogg" },
-    { "opus", SF_FORMAT_OGG,  SF_FORMAT_OPUS,            false, "Ogg Opus",   ".opus" },
-    { "mp3",  SF_FORMAT_MPEG, SF_FORMAT_MPEG_LAYER_III,  false, "MP3",        ".mp3" },
+    { "wav", SF_FORMAT_WAV, 0, true, "WAV", ".wav", " (also extensible)" },
+    { "rf64", SF_FORMAT_RF64, 0, true, "RF64", ".wav" },
+    { "w64", SF_FORMAT_W64, 0, true, "W64", ".w64" },
+    { "aiff", SF_FORMAT_AIFF, 0, true, "AIFF", ".aiff" },
+    { "flac", SF_FORMAT_FLAC, 0, false, "FLAC", ".flac" },
+    { "ogg", SF_FORMAT_OGG, SF_FORMAT_VORBIS, false, "Ogg Vorbis", ".ogg" },
+    { "opus", SF_FORMAT_OGG, SF_FORMAT_OPUS, false, "Ogg Opus", ".opus" },
+    { "mp3", SF_FORMAT_MPEG, SF_FORMAT_MPEG_LAYER_III, false, "MP3", ".mp3" },
 };
 
 const Container* findContainer (int sndfileFormat)
@@ -80,11 +80,17 @@ bool takesEncoding (const Container& c, int encoding)
 }
 
 /** How much a container can hold, which is how --help groups them. */
-enum class Reach { integerAndFloat, integerOnly, lossy };
+enum class Reach
+{
+    integerAndFloat,
+    integerOnly,
+    lossy
+};
 
 Reach reachOf (const Container& c)
 {
-    return c.fixedEncoding != 0 ? Reach::lossy : c.takesFloat ? Reach::integerAndFloat : Reach::integerOnly;
+    return c.fixedEncoding != 0 ? Reach::lossy : c.takesFloat ? Reach::integerAndFloat
+                                                              : Reach::integerOnly;
 }
 
 /** The containers of that reach, by the names --format takes or by their own as --help gives them. */
@@ -121,8 +127,8 @@ juce::String libsndfileName (int containerOrEncoding, const char* fallback)
 }
 } // namespace
 
-int AudioFileFormat::getContainer() const noexcept   { return format & SF_FORMAT_TYPEMASK; }
-int AudioFileFormat::getEncoding() const noexcept    { return format & SF_FORMAT_SUBMASK; }
+int AudioFileFormat::getContainer() const noexcept { return format & SF_FORMAT_TYPEMASK; }
+int AudioFileFormat::getEncoding() const noexcept { return format & SF_FORMAT_SUBMASK; }
 
 juce::String AudioFileFormat::describeContainer() const
 {
@@ -137,17 +143,17 @@ juce::String AudioFileFormat::describeEncoding() const
     switch (getEncoding())
     {
         case SF_FORMAT_PCM_S8:
-        case SF_FORMAT_PCM_U8:           return "8-bit integer";
-        case SF_FORMAT_PCM_16:           return "16-bit integer";
-        case SF_FORMAT_PCM_24:           return "24-bit integer";
-        case SF_FORMAT_PCM_32:           return "32-bit integer";
-        case SF_FORMAT_FLOAT:            return "32-bit float";
-        case SF_FORMAT_DOUBLE:           return "64-bit float";
-        case SF_FORMAT_VORBIS:           return "Vorbis";
-        case SF_FORMAT_OPUS:             return "Opus";
-        case SF_FORMAT_MPEG_LAYER_I:     return "MPEG layer I";
-        case SF_FORMAT_MPEG_LAYER_II:    return "MPEG layer II";
-        case SF_FORMAT_MPEG_LAYER_III:   return "MPEG layer III";
+        case SF_FORMAT_PCM_U8: return "8-bit integer";
+        case SF_FORMAT_PCM_16: return "16-bit integer";
+        case SF_FORMAT_PCM_24: return "24-bit integer";
+        case SF_FORMAT_PCM_32: return "32-bit integer";
+        case SF_FORMAT_FLOAT: return "32-bit float";
+        case SF_FORMAT_DOUBLE: return "64-bit float";
+        case SF_FORMAT_VORBIS: return "Vorbis";
+        case SF_FORMAT_OPUS: return "Opus";
+        case SF_FORMAT_MPEG_LAYER_I: return "MPEG layer I";
+        case SF_FORMAT_MPEG_LAYER_II: return "MPEG layer II";
+        case SF_FORMAT_MPEG_LAYER_III: return "MPEG layer III";
         default: break;
     }
 
@@ -172,11 +178,11 @@ int AudioFileFormat::getIntegerBits() const noexcept
     switch (getEncoding())
     {
         case SF_FORMAT_PCM_S8:
-        case SF_FORMAT_PCM_U8:   return 8;
-        case SF_FORMAT_PCM_16:   return 16;
-        case SF_FORMAT_PCM_24:   return 24;
-        case SF_FORMAT_PCM_32:   return 32;
-        default:                 return 0;
+        case SF_FORMAT_PCM_U8: return 8;
+        case SF_FORMAT_PCM_16: return 16;
+        case SF_FORMAT_PCM_24: return 24;
+        case SF_FORMAT_PCM_32: return 32;
+        default: return 0;
     }
 }
 
@@ -231,12 +237,12 @@ Request parseRequest (const juce::String& text)
         const auto encoding = request.encoding == "float" ? SF_FORMAT_FLOAT : integerEncoding (request.encoding.getIntValue());
 
         if (c->fixedEncoding != 0)
-            throw commandLineError ("--format " + request.container + " takes no encoding; " + c->name + " is always " 
-                    + AudioFileFormat (c->sndfileContainer | c->fixedEncoding).describeEncoding());
+            throw commandLineError ("--format " + request.container + " takes no encoding; " + c->name + " is always "
+                                    + AudioFileFormat (c->sndfileContainer | c->fixedEncoding).describeEncoding());
 
         if (encoding == 0 || ! request.encoding.containsOnly ("0123456789float") || ! takesEncoding (*c, encoding))
             throw commandLineError (juce::String (c->name) + " takes " + (c->takesFloat ? "16, 24, 32 or float" : "16 or 24")
-                    + " after the colon, not " + quoted (request.encoding));
+                                    + " after the colon, not " + quoted (request.encoding));
     }
 
     return request;
@@ -249,14 +255,14 @@ AudioFileFormat resolve (const Request& request, const AudioFileFormat& input)
 
     // A WAV that came in extensible goes out extensible.
     const auto container = (c->sndfileContainer == SF_FORMAT_WAV && input.getContainer() == SF_FORMAT_WAVEX)
-                               ? SF_FORMAT_WAVEX : c->sndfileContainer;
+                             ? SF_FORMAT_WAVEX
+                             : c->sndfileContainer;
 
     if (c->fixedEncoding != 0)
         return AudioFileFormat (container | c->fixedEncoding);
 
     if (request.encoding.isNotEmpty())
-        return AudioFileFormat (container | (request.encoding == "float" ? SF_FORMAT_FLOAT
-                                                                         : integerEncoding (request.encoding.getIntValue())));
+        return AudioFileFormat (container | (request.encoding == "float" ? SF_FORMAT_FLOAT : integerEncoding (request.encoding.getIntValue())));
 
     const auto kept = sameAsInput (input).getEncoding();
 
@@ -332,12 +338,15 @@ juce::String describeForHelp()
     const auto lossless = containersThatReach (Reach::integerOnly, false).joinIntoString (", ") + ": 16- and 24-bit";
 
     return "audio files (read and written through libsndfile):\n"
-           "  " + listed (containersThatReach (Reach::integerAndFloat, false), " and ") + ": 16-, 24- and 32-bit integer, 32-bit float\n"
-           "  " + lossless.paddedRight (' ', 30) + containersThatReach (Reach::lossy, false).joinIntoString (", ")
+           "  "
+         + listed (containersThatReach (Reach::integerAndFloat, false), " and ") + ": 16-, 24- and 32-bit integer, 32-bit float\n"
+                                                                                   "  "
+         + lossless.paddedRight (' ', 30) + containersThatReach (Reach::lossy, false).joinIntoString (", ")
          + ": read and written (re-encoded)\n"
            "  mono or stereo, any sample rate the format allows. The output keeps the input's format\n"
            "  (32-bit integer comes back as 32-bit float) unless --format asks for another:\n"
-           "  --format " + containersThatReach (Reach::integerAndFloat, true).joinIntoString ("|") + "[:16|24|32|float], "
+           "  --format "
+         + containersThatReach (Reach::integerAndFloat, true).joinIntoString ("|") + "[:16|24|32|float], "
          + containersThatReach (Reach::integerOnly, true).joinIntoString ("|") + "[:16|24], "
          + listed (containersThatReach (Reach::lossy, true), " or ");
 }

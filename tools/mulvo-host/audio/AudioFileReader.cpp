@@ -91,7 +91,7 @@ void refuseCutShort (const juce::File& file, SNDFILE* sndfile)
 
     if (promised >= 0)
         refuseInput (file, "is cut short: its header promises " + juce::String (promised) + " bytes of "
-                      + (isAudioChunk ? "audio" : "file") + " but only " + juce::String (present) + " follow");
+                               + (isAudioChunk ? "audio" : "file") + " but only " + juce::String (present) + " follow");
 }
 
 juce::String aOrAn (const juce::String& kind)
@@ -123,9 +123,10 @@ AudioFileFacts factsOf (const SF_INFO& info)
     facts.sampleRate = info.samplerate;
     facts.numFrames = info.frames;
     facts.isFloat = facts.format.isFloat();
-    facts.bitsPerSample = facts.format.getIntegerBits() > 0 ? facts.format.getIntegerBits()
-                        : facts.format.getEncoding() == SF_FORMAT_FLOAT ? 32
-                        : facts.format.getEncoding() == SF_FORMAT_DOUBLE ? 64 : 0;
+    facts.bitsPerSample = facts.format.getIntegerBits() > 0              ? facts.format.getIntegerBits()
+                        : facts.format.getEncoding() == SF_FORMAT_FLOAT  ? 32
+                        : facts.format.getEncoding() == SF_FORMAT_DOUBLE ? 64
+                                                                         : 0;
     return facts;
 }
 
@@ -135,13 +136,12 @@ AudioFileFacts factsOf (const SF_INFO& info)
 {
     if (sf_error (sndfile) != SF_ERR_NO_ERROR)
         refuseInput (file, "is cut short or damaged: decoding stopped after "
-                      + juce::String (static_cast<double> (framesRead) / facts.sampleRate, 2) + " of "
-                      + juce::String (static_cast<double> (facts.numFrames) / facts.sampleRate, 2) + " s ("
-                      + juce::String (sf_strerror (sndfile)).fromLastOccurrenceOf (": ", false, false)
-                            .trim().trimCharactersAtEnd (".") + ")");
+                               + juce::String (static_cast<double> (framesRead) / facts.sampleRate, 2) + " of "
+                               + juce::String (static_cast<double> (facts.numFrames) / facts.sampleRate, 2) + " s ("
+                               + juce::String (sf_strerror (sndfile)).fromLastOccurrenceOf (": ", false, false).trim().trimCharactersAtEnd (".") + ")");
 
     refuseInput (file, "is cut short: it ends after " + juce::String (framesRead) + " of the "
-                  + juce::String (facts.numFrames) + " frames its header promises");
+                           + juce::String (facts.numFrames) + " frames its header promises");
 }
 } // namespace
 

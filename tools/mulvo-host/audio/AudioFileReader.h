@@ -17,10 +17,10 @@ struct AudioFileFacts
     int numChannels = 0;
     double sampleRate = 0.0;
     juce::int64 numFrames = 0;
-    int bitsPerSample = 0;    // of an integer or float encoding; 0 for a lossy codec
+    int bitsPerSample = 0; // of an integer or float encoding; 0 for a lossy codec
     bool isFloat = false;
 
-    juce::String describeEncoding() const   { return format.describeEncoding(); }
+    juce::String describeEncoding() const { return format.describeEncoding(); }
 };
 
 /** An audio file opened through libsndfile and read from start to end.
@@ -38,15 +38,15 @@ public:
     explicit AudioFileReader (const juce::File&);
     ~AudioFileReader();
 
-    const AudioFileFacts& getFacts() const noexcept   { return facts; }
-    const juce::File& getFile() const noexcept         { return file; }
+    const AudioFileFacts& getFacts() const noexcept { return facts; }
+    const juce::File& getFile() const noexcept { return file; }
 
     /** Reads the next numFrames frames into the start of the buffer, which must be large
         enough. Throws ToolError (ExitCode::badInputFile) when the file ends early or its
         audio cannot be decoded. */
     void readNext (juce::AudioBuffer<float>&, int numFrames);
 
-    juce::int64 getPosition() const noexcept          { return position; }
+    juce::int64 getPosition() const noexcept { return position; }
 
 private:
     juce::File file;

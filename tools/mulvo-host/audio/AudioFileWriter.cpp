@@ -12,8 +12,8 @@ namespace
 {
 // Near-transparent settings for the lossy codecs: a cleaned file should lose as little more
 // as it can.
-constexpr double lossyQuality = 0.9;        // libsndfile's 0 (smallest) to 1 (best)
-constexpr double lossyCompression = 0.1;    // libsndfile's 0 (best) to 1 (smallest)
+constexpr double lossyQuality = 0.9;     // libsndfile's 0 (smallest) to 1 (best)
+constexpr double lossyCompression = 0.1; // libsndfile's 0 (best) to 1 (smallest)
 } // namespace
 
 AudioFileWriter::AudioFileWriter (const juce::File& target, const AudioFileFormat& formatToWrite,

@@ -30,7 +30,7 @@ public:
     /** Finishes the file, reads its length back, and moves it into place. */
     void commit();
 
-    const juce::File& getTarget() const noexcept   { return output.getTarget(); }
+    const juce::File& getTarget() const noexcept { return output.getTarget(); }
 
 private:
     [[noreturn]] void fail (const juce::String& problem) const;

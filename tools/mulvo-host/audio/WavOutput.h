@@ -12,8 +12,8 @@ public:
     /** Throws ToolError (ExitCode::cannotWriteOutput). */
     WavOutput (const juce::File& target, double sampleRate, int numChannels, int bitsPerSample);
 
-    void write (const juce::AudioBuffer<float>& buffer, int numFrames)   { writer.write (buffer, numFrames); }
-    void commit()                                                         { writer.commit(); }
+    void write (const juce::AudioBuffer<float>& buffer, int numFrames) { writer.write (buffer, numFrames); }
+    void commit() { writer.commit(); }
 
     /** The WAV encoding of the given width: 32 bits is float. */
     static AudioFileFormat formatFor (int bitsPerSample);

@@ -11,7 +11,10 @@ namespace
 volatile std::sig_atomic_t stopRequested = 0;
 
 // C linkage for a signal handler, internal linkage for a function of this file only.
-extern "C" { static void requestStop (int) { stopRequested = 1; } }
+extern "C"
+{
+    static void requestStop (int) { stopRequested = 1; }
+}
 } // namespace
 
 namespace Interruption

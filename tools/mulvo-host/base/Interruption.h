@@ -6,10 +6,10 @@ namespace zel::host
     between blocks and clean up their unfinished output instead of leaving it behind. */
 namespace Interruption
 {
-    void install();
-    bool requested();
+void install();
+bool requested();
 
-    /** Throws ToolError (ExitCode::interrupted) when a stop was requested. */
-    void throwIfRequested();
+/** Throws ToolError (ExitCode::interrupted) when a stop was requested. */
+void throwIfRequested();
 }
 } // namespace zel::host

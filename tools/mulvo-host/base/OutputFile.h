@@ -25,8 +25,8 @@ public:
         temporary file into place. Throws ToolError (ExitCode::cannotWriteOutput). */
     void commit();
 
-    const juce::File& getTarget() const noexcept          { return target; }
-    juce::File getTemporaryFile() const                    { return temporary.getFile(); }
+    const juce::File& getTarget() const noexcept { return target; }
+    juce::File getTemporaryFile() const { return temporary.getFile(); }
 
 private:
     juce::File target;

@@ -9,13 +9,13 @@ namespace zel::host
 /** Exit codes of mulvo-host: each kind of failure has its own, so scripts can tell them apart. */
 namespace ExitCode
 {
-    constexpr int ok = 0;
-    constexpr int processingFailed = 1;
-    constexpr int badCommandLine = 2;
-    constexpr int badInputFile = 3;
-    constexpr int badPlugin = 4;
-    constexpr int cannotWriteOutput = 5;
-    constexpr int interrupted = 130;
+constexpr int ok = 0;
+constexpr int processingFailed = 1;
+constexpr int badCommandLine = 2;
+constexpr int badInputFile = 3;
+constexpr int badPlugin = 4;
+constexpr int cannotWriteOutput = 5;
+constexpr int interrupted = 130;
 }
 
 /** A failure the user can act on: its message is printed as one line and the tool exits with
@@ -26,7 +26,7 @@ public:
     ToolError (int exitCodeToUse, const juce::String& message)
         : std::runtime_error (message.toStdString()), exitCode (exitCodeToUse) {}
 
-    int getExitCode() const noexcept    { return exitCode; }
+    int getExitCode() const noexcept { return exitCode; }
 
 private:
     int exitCode;

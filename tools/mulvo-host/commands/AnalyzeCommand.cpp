@@ -29,8 +29,7 @@ int runAnalyze (const Invocation& invocation, std::ostream& out)
 
         try
         {
-            const auto result = analyze (file, limits, false, [&] (double fraction)
-                                         { progress.update ((i + fraction) / invocation.files.size()); });
+            const auto result = analyze (file, limits, false, [&] (double fraction) { progress.update ((i + fraction) / invocation.files.size()); });
 
             if (invocation.json)
                 objects.add (analysisToJson (name, result.input, result.analysis, result.suggestion, highestCut));

@@ -176,7 +176,8 @@ int summarise (const std::vector<FileJob>& jobs, const Invocation& invocation, s
         }
     }
 
-    out << "\n" << (jobs.size() - static_cast<size_t> (failed.size())) << " of " << jobs.size() << " files cleaned"
+    out << "\n"
+        << (jobs.size() - static_cast<size_t> (failed.size())) << " of " << jobs.size() << " files cleaned"
         << (failed.isEmpty() ? juce::String() : "; failed: " + failed.joinIntoString (", ")) << "\n";
 
     if (invocation.report != juce::File())

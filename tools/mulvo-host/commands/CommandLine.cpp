@@ -16,11 +16,11 @@ namespace
 const std::map<juce::String, juce::StringArray>& commandFiles()
 {
     static const std::map<juce::String, juce::StringArray> files {
-        { "render",   { "IN.wav", "OUT.wav" } },
-        { "analyze",  { "FILE..." } },
-        { "report",   { "IN.wav" } },
-        { "plot",     { "OUT.png" } },
-        { "info",     {} },
+        { "render", { "IN.wav", "OUT.wav" } },
+        { "analyze", { "FILE..." } },
+        { "report", { "IN.wav" } },
+        { "plot", { "OUT.png" } },
+        { "info", {} },
         { "generate", { "OUT.wav" } },
     };
 
@@ -77,8 +77,7 @@ void checkCombinations (const Invocation& invocation, const juce::StringArray& a
         throw commandLineError ("--report writes .csv or .json, not " + quoted (invocation.report.getFileName()));
 
     if (takesMany ? invocation.files.isEmpty() : invocation.files.size() != expected.size())
-        throw commandLineError (invocation.command + " takes " + (expected.isEmpty() ? juce::String ("no file names")
-                                                                                    : expected.joinIntoString (" ")));
+        throw commandLineError (invocation.command + " takes " + (expected.isEmpty() ? juce::String ("no file names") : expected.joinIntoString (" ")));
 }
 
 /** generate's values, within what it can make. */
@@ -175,12 +174,15 @@ usage:
       32 bits are float.
 
 plug-in options:
-)" + describeCommandLineOptions (CommandLineOption::HelpSection::pluginOptions) + R"(
+)" + describeCommandLineOptions (CommandLineOption::HelpSection::pluginOptions)
+                         + R"(
 
 other options:
-)" + describeCommandLineOptions (CommandLineOption::HelpSection::otherOptions) + R"(
+)" + describeCommandLineOptions (CommandLineOption::HelpSection::otherOptions)
+                         + R"(
 
-)" + AudioFileFormats::describeForHelp() + R"(
+)" + AudioFileFormats::describeForHelp()
+                         + R"(
 
 Outputs are written beside their target and moved into place only when complete.
 A progress bar is shown on stderr while it is a terminal.

@@ -12,9 +12,9 @@ namespace zel::host
 /** What the user asked for, parsed and checked as far as possible without the plug-in. */
 struct Invocation
 {
-    juce::String command;          // render, analyze, report, plot, info, generate or help
-    juce::StringArray files;       // the command's file arguments, in order
-    juce::File bundle;             // empty: the default bundle
+    juce::String command;    // render, analyze, report, plot, info, generate or help
+    juce::StringArray files; // the command's file arguments, in order
+    juce::File bundle;       // empty: the default bundle
     PluginSettings settings;
     bool json = false;             // analyze
     bool automatic = false;        // render --auto
@@ -27,22 +27,22 @@ struct Invocation
     juce::File rowsTo;             // a batch's child: where its table goes, as JSON
     juce::StringArray fileOptions; // render: the options as typed that each file of a batch gets
     int blockSize = 512;
-    std::optional<AudioFileFormats::Request> format;   // render: none keeps the input's
-    double sampleRate = 48000.0;   // plot and generate
-    double seconds = 10.0;         // generate
-    int channels = 2;              // generate
-    double mainsFrequency = 50.0;  // generate
-    int bits = 24;                 // generate
+    std::optional<AudioFileFormats::Request> format; // render: none keeps the input's
+    double sampleRate = 48000.0;                     // plot and generate
+    double seconds = 10.0;                           // generate
+    int channels = 2;                                // generate
+    double mainsFrequency = 50.0;                    // generate
+    int bits = 24;                                   // generate
 };
 
 namespace CommandLine
 {
-    /** Throws ToolError (ExitCode::badCommandLine) with a one-line explanation. */
-    Invocation parse (const juce::StringArray& arguments);
+/** Throws ToolError (ExitCode::badCommandLine) with a one-line explanation. */
+Invocation parse (const juce::StringArray& arguments);
 
-    juce::String helpText();
+juce::String helpText();
 
-    /** The bundle to load: the one --bundle names, else the one DefaultBundle finds. */
-    juce::File bundleOf (const Invocation&);
+/** The bundle to load: the one --bundle names, else the one DefaultBundle finds. */
+juce::File bundleOf (const Invocation&);
 }
 } // namespace zel::host

@@ -14,25 +14,31 @@ struct CommandLineOption
     enum class Kind
     {
         plain,
-        setsUpPlugin,   // means nothing with --subtract, which involves no plug-in
-        batchOnly       // the batch's own: not handed on to the render of each file
+        setsUpPlugin, // means nothing with --subtract, which involves no plug-in
+        batchOnly     // the batch's own: not handed on to the render of each file
     };
 
     /** Where --help describes an option: in a section of option lines, in the usage lines of
         the commands that take it, or nowhere (an option between the tool and itself). */
-    enum class HelpSection { pluginOptions, otherOptions, usageOnly, hidden };
+    enum class HelpSection
+    {
+        pluginOptions,
+        otherOptions,
+        usageOnly,
+        hidden
+    };
 
     using Apply = void (*) (Invocation&, const juce::String& option, const juce::String& value);
 
     juce::String name;
-    const char* valueName;        // as --help shows it ("PATH", "N"); nullptr: a switch
-    juce::StringArray commands;   // the commands that take it
+    const char* valueName;      // as --help shows it ("PATH", "N"); nullptr: a switch
+    juce::StringArray commands; // the commands that take it
     Kind kind;
     HelpSection section;
-    const char* help;             // its lines in an option section of --help, joined by '\n'
-    Apply apply;                  // a switch gets an empty value
+    const char* help; // its lines in an option section of --help, joined by '\n'
+    Apply apply;      // a switch gets an empty value
 
-    bool takesValue() const noexcept   { return valueName != nullptr; }
+    bool takesValue() const noexcept { return valueName != nullptr; }
 };
 
 /** Every option, in the order --help lists them (and in which the first option that sets up the

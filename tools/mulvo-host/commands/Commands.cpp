@@ -128,7 +128,8 @@ int runRender (const Invocation& invocation, std::ostream& out, bool writeOutput
     }
 
     printHowItWasCleaned (out, invocation, job, result, writeOutput);
-    out << "\n" << formatHumReport (result.hum).joinIntoString ("\n") << "\n";
+    out << "\n"
+        << formatHumReport (result.hum).joinIntoString ("\n") << "\n";
 
     if (invocation.rowsTo != juce::File())
         invocation.rowsTo.replaceWithText (juce::JSON::toString (humRowsToJson (result.hum), true));
@@ -205,13 +206,13 @@ int runCommand (const Invocation& invocation, std::ostream& out)
 {
     const auto& command = invocation.command;
 
-    if (command == "render")     return invocation.outDir != juce::File() ? runBatch (invocation, out)
-                                                                          : runRender (invocation, out, true);
-    if (command == "analyze")    return runAnalyze (invocation, out);
-    if (command == "report")     return runRender (invocation, out, false);
-    if (command == "plot")       return runPlot (invocation, out);
-    if (command == "info")       return runInfo (invocation, out);
-    if (command == "generate")   return runGenerate (invocation, out);
+    if (command == "render") return invocation.outDir != juce::File() ? runBatch (invocation, out)
+                                                                      : runRender (invocation, out, true);
+    if (command == "analyze") return runAnalyze (invocation, out);
+    if (command == "report") return runRender (invocation, out, false);
+    if (command == "plot") return runPlot (invocation, out);
+    if (command == "info") return runInfo (invocation, out);
+    if (command == "generate") return runGenerate (invocation, out);
 
     out << CommandLine::helpText();
     return ExitCode::ok;

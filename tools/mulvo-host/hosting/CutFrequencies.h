@@ -11,7 +11,7 @@ namespace zel::host
 struct CutFrequencies
 {
     double fundamental = 0.0;
-    std::vector<double> frequencies;   // harmonic 1 first, only those below Nyquist
+    std::vector<double> frequencies; // harmonic 1 first, only those below Nyquist
 };
 
 /** Reads "freq" and "harmonics" through the plug-in's texts; nothing when it has no such

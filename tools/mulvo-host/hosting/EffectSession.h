@@ -28,15 +28,15 @@ public:
 
     /** Called before every block with the position of its first sample in all the audio this
         session has processed: where a host applies its automation. */
-    void setBeforeEachBlock (std::function<void (juce::int64)> callback)   { beforeEachBlock = std::move (callback); }
+    void setBeforeEachBlock (std::function<void (juce::int64)> callback) { beforeEachBlock = std::move (callback); }
 
     /** Passes pending parameter changes to the processor without processing audio. */
     void flushParameterChanges();
 
-    juce::AudioPluginInstance& getPlugin() noexcept   { return *plugin; }
-    int getNumChannels() const noexcept                { return numChannels; }
-    int getBlockSize() const noexcept                  { return blockSize; }
-    double getSampleRate() const noexcept              { return sampleRate; }
+    juce::AudioPluginInstance& getPlugin() noexcept { return *plugin; }
+    int getNumChannels() const noexcept { return numChannels; }
+    int getBlockSize() const noexcept { return blockSize; }
+    double getSampleRate() const noexcept { return sampleRate; }
 
 private:
     void selectProgram (const juce::String& program);

@@ -21,8 +21,8 @@ public:
     /** Called before the block that starts at `position` (in samples). */
     void beforeBlock (juce::int64 position);
 
-    int getNumMoves() const noexcept   { return moves; }
-    double getLowest() const noexcept  { return lowest; }
+    int getNumMoves() const noexcept { return moves; }
+    double getLowest() const noexcept { return lowest; }
     double getHighest() const noexcept { return highest; }
 
 private:

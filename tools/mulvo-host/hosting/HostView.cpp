@@ -8,51 +8,51 @@ namespace HostView
 {
 namespace
 {
-    juce::String describeLayout (const juce::AudioChannelSet& set)
+juce::String describeLayout (const juce::AudioChannelSet& set)
+{
+    if (set == juce::AudioChannelSet::mono()) return "mono";
+    if (set == juce::AudioChannelSet::stereo()) return "stereo";
+    if (set.isDisabled()) return "none";
+    return set.getDescription();
+}
+
+juce::String describeBuses (juce::AudioPluginInstance& plugin, bool isInput)
+{
+    juce::StringArray buses;
+
+    for (int i = 0; i < plugin.getBusCount (isInput); ++i)
+        if (auto* bus = plugin.getBus (isInput, i))
+            buses.add (juce::String (isInput ? "in " : "out ") + "\"" + bus->getName() + "\" "
+                       + describeLayout (bus->getDefaultLayout()));
+
+    return buses.isEmpty() ? juce::String (isInput ? "no input" : "no output") : buses.joinIntoString (", ");
+}
+
+juce::String describeAcceptedLayouts (juce::AudioPluginInstance& plugin)
+{
+    const juce::AudioChannelSet sets[] = { juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo() };
+    juce::StringArray accepted, refused;
+
+    for (const auto& in : sets)
     {
-        if (set == juce::AudioChannelSet::mono())     return "mono";
-        if (set == juce::AudioChannelSet::stereo())   return "stereo";
-        if (set.isDisabled())                         return "none";
-        return set.getDescription();
-    }
-
-    juce::String describeBuses (juce::AudioPluginInstance& plugin, bool isInput)
-    {
-        juce::StringArray buses;
-
-        for (int i = 0; i < plugin.getBusCount (isInput); ++i)
-            if (auto* bus = plugin.getBus (isInput, i))
-                buses.add (juce::String (isInput ? "in " : "out ") + "\"" + bus->getName() + "\" "
-                           + describeLayout (bus->getDefaultLayout()));
-
-        return buses.isEmpty() ? juce::String (isInput ? "no input" : "no output") : buses.joinIntoString (", ");
-    }
-
-    juce::String describeAcceptedLayouts (juce::AudioPluginInstance& plugin)
-    {
-        const juce::AudioChannelSet sets[] = { juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo() };
-        juce::StringArray accepted, refused;
-
-        for (const auto& in : sets)
+        for (const auto& out : sets)
         {
-            for (const auto& out : sets)
-            {
-                juce::AudioProcessor::BusesLayout layout;
-                layout.inputBuses.add (in);
-                layout.outputBuses.add (out);
-                const auto name = describeLayout (in) + " > " + describeLayout (out);
-                (plugin.checkBusesLayoutSupported (layout) ? accepted : refused).add (name);
-            }
+            juce::AudioProcessor::BusesLayout layout;
+            layout.inputBuses.add (in);
+            layout.outputBuses.add (out);
+            const auto name = describeLayout (in) + " > " + describeLayout (out);
+            (plugin.checkBusesLayoutSupported (layout) ? accepted : refused).add (name);
         }
-
-        return "accepts " + (accepted.isEmpty() ? juce::String ("none") : accepted.joinIntoString (", "))
-             + "; refuses " + (refused.isEmpty() ? juce::String ("none") : refused.joinIntoString (", "));
     }
 
-    juce::String column (const juce::String& text, int width)
-    {
-        return text.paddedRight (' ', width) + "  ";
-    }
+    return "accepts " + (accepted.isEmpty() ? juce::String ("none") : accepted.joinIntoString (", "))
+         + "; refuses " + (refused.isEmpty() ? juce::String ("none") : refused.joinIntoString (", "));
+}
+
+juce::String column (const juce::String& text, int width)
+{
+    return text.paddedRight (' ', width) + "  ";
+}
 }
 
 juce::StringArray describeInstance (juce::AudioPluginInstance& plugin, const juce::File& bundle)
@@ -79,8 +79,8 @@ juce::StringArray describeInstance (juce::AudioPluginInstance& plugin, const juc
     {
         juce::String role;
 
-        if (parameter == plugin.getBypassParameter())   role = "  [host bypass]";
-        if (parameter == programChange)                 role = "  [program change]";
+        if (parameter == plugin.getBypassParameter()) role = "  [host bypass]";
+        if (parameter == programChange) role = "  [program change]";
 
         lines.add ("  " + column (HostedParameters::displayIdOf (*parameter), 11)
                    + column (parameter->getName (64), 10)

@@ -10,27 +10,27 @@ namespace HostedParameters
 {
 namespace
 {
-    bool isWholeNumberText (const juce::String& text)
-    {
-        const auto digits = text.trimCharactersAtStart ("-");
-        return digits.isNotEmpty() && digits.containsOnly ("0123456789");
-    }
+bool isWholeNumberText (const juce::String& text)
+{
+    const auto digits = text.trimCharactersAtStart ("-");
+    return digits.isNotEmpty() && digits.containsOnly ("0123456789");
+}
 
-    /** A parameter whose texts are bare whole numbers all along its travel counts in ones, even
+/** A parameter whose texts are bare whole numbers all along its travel counts in ones, even
         when the plug-in does not publish it as stepped (JUCE's integer parameters do not). */
-    bool showsWholeNumbers (const juce::AudioProcessorParameter& parameter)
-    {
-        for (auto position : { 0.0f, 0.3f, 0.5f, 0.7f, 1.0f })
-            if (! isWholeNumberText (parameter.getText (position, 128)))
-                return false;
+bool showsWholeNumbers (const juce::AudioProcessorParameter& parameter)
+{
+    for (auto position : { 0.0f, 0.3f, 0.5f, 0.7f, 1.0f })
+        if (! isWholeNumberText (parameter.getText (position, 128)))
+            return false;
 
-        return true;
-    }
+    return true;
+}
 
-    juce::String formatNumber (double value)
-    {
-        return juce::String (value, 3).trimCharactersAtEnd ("0").trimCharactersAtEnd (".");
-    }
+juce::String formatNumber (double value)
+{
+    return juce::String (value, 3).trimCharactersAtEnd ("0").trimCharactersAtEnd (".");
+}
 }
 
 juce::String vst3IdFor (const juce::String& stringId)

@@ -28,7 +28,7 @@ public:
     /** The gain at one frequency in dB: the response's DFT evaluated at exactly that frequency. */
     double gainInDecibels (double frequency) const;
 
-    double getSampleRate() const noexcept   { return sampleRate; }
+    double getSampleRate() const noexcept { return sampleRate; }
 
 private:
     std::vector<double> samples;

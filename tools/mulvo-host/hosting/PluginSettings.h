@@ -15,8 +15,8 @@ struct PluginSettings
         double value = 0.0;
     };
 
-    juce::String program;                 // an index or a name; empty keeps the plug-in's own
-    std::vector<Assignment> assignments;  // applied in order, after the program
-    bool hostBypass = false;              // the host's own bypass, not the plug-in's "bypass"
+    juce::String program;                // an index or a name; empty keeps the plug-in's own
+    std::vector<Assignment> assignments; // applied in order, after the program
+    bool hostBypass = false;             // the host's own bypass, not the plug-in's "bypass"
 };
 } // namespace zel::host

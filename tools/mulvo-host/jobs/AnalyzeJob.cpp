@@ -47,8 +47,7 @@ HumAnalysis analyseRecording (AudioFileReader& reader, const std::function<void 
 {
     // The search plays the frames through the reader given; redrawing the track, through one of its own.
     int plays = 0;
-    const auto play = [&] (const FrameMaker::FrameMade& frameMade)
-    {
+    const auto play = [&] (const FrameMaker::FrameMade& frameMade) {
         const auto first = plays++ == 0;
         const auto from = first ? 0.0 : searchShare, share = first ? searchShare : 1.0 - searchShare;
         const auto reportPart = [&] (double fraction) { if (progress) progress (from + share * fraction); };

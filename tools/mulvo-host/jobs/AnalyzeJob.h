@@ -14,7 +14,7 @@ struct AnalyzeResult
 {
     AudioFileFacts input;
     HumAnalysis analysis;
-    SuggestedSettings suggestion;   // meaningful when analysis.hum
+    SuggestedSettings suggestion; // meaningful when analysis.hum
 };
 
 /** Reads a whole file and looks for hum in it. Throws ToolError for a file it cannot read. */

@@ -26,7 +26,7 @@ public:
     /** A pass that measures the hum as it goes (it turns the signal back along the hum's
         phase anyway) gives the table itself, after the last block; the render's own meters
         then stay idle. */
-    virtual bool measuresItself() const                   { return false; }
-    virtual std::vector<HumRow> ownRows() const           { return {}; }
+    virtual bool measuresItself() const { return false; }
+    virtual std::vector<HumRow> ownRows() const { return {}; }
 };
 } // namespace zel::host

@@ -17,10 +17,10 @@ class PhaseLockedLevels;
     or along the fundamental's path. */
 struct HumMeasuring
 {
-    std::vector<int> harmonics;                 // the rows, harmonic numbers in order
-    std::vector<double> frequencies;            // each row's frequency as the table shows it
-    std::function<double (double)> path;        // when set: each harmonic is followed along it
-    juce::int64 from = 0, length = 0;           // the stretch, in samples
+    std::vector<int> harmonics;          // the rows, harmonic numbers in order
+    std::vector<double> frequencies;     // each row's frequency as the table shows it
+    std::function<double (double)> path; // when set: each harmonic is followed along it
+    juce::int64 from = 0, length = 0;    // the stretch, in samples
 };
 
 /** The hum's level at each measured harmonic in the signal that passes, block by block. */

@@ -19,7 +19,7 @@ struct PlotJob
 struct PlotResult
 {
     juce::StringArray settings;
-    std::vector<std::pair<double, double>> cuts;   // (frequency, gain in dB) at each harmonic
+    std::vector<std::pair<double, double>> cuts; // (frequency, gain in dB) at each harmonic
 };
 
 /** Measures the plug-in's magnitude response through an instance and draws it as a PNG. */

@@ -26,8 +26,9 @@ void PluginPass::start (const PluginSettings& settings, juce::int64 numFrames, c
 
     if (following != nullptr)
     {
-        automation = std::make_unique<FreqAutomation> (session.getPlugin(), [following] (double t) { return following->hzAt (t); },
-                                                        session.getSampleRate());
+        automation = std::make_unique<FreqAutomation> (
+            session.getPlugin(), [following] (double t) { return following->hzAt (t); },
+            session.getSampleRate());
         session.setBeforeEachBlock ([this] (juce::int64 position) { automation->beforeBlock (position); });
     }
 
@@ -58,7 +59,7 @@ void PluginPass::planMeasuring (const PluginSettings& settings, juce::int64 numF
         reason = "the plug-in shows no mains frequency and harmonics";
     else if (static_cast<double> (where.length) < shortestMeasurableSeconds * sampleRate)
         reason = "the file is too short to measure after the filters settle (they take "
-                 + juce::String (static_cast<double> (where.from) / sampleRate, 2) + " s)";
+               + juce::String (static_cast<double> (where.from) / sampleRate, 2) + " s)";
 }
 
 void PluginPass::process (juce::AudioBuffer<float>& buffer, int, juce::int64)

@@ -20,14 +20,14 @@ public:
     /** Applies the settings before the first block; the instance's ranges can be read before. */
     void start (const PluginSettings&, juce::int64 numFrames, const FundamentalPath* following);
 
-    int chunkLength() const override                      { return chunk; }
-    HumMeasuring measuring() const override               { return where; }
-    juce::String cannotMeasureBecause() const override    { return reason; }
+    int chunkLength() const override { return chunk; }
+    HumMeasuring measuring() const override { return where; }
+    juce::String cannotMeasureBecause() const override { return reason; }
     void process (juce::AudioBuffer<float>&, int numSamples, juce::int64 position) override;
 
-    juce::AudioPluginInstance& getPlugin()                { return session.getPlugin(); }
-    const FreqAutomation* getAutomation() const noexcept  { return automation.get(); }
-    double getCutFundamental() const noexcept             { return cutFundamental; }
+    juce::AudioPluginInstance& getPlugin() { return session.getPlugin(); }
+    const FreqAutomation* getAutomation() const noexcept { return automation.get(); }
+    double getCutFundamental() const noexcept { return cutFundamental; }
 
 private:
     void planMeasuring (const PluginSettings&, juce::int64 numFrames, const FundamentalPath* following);

@@ -42,8 +42,7 @@ PluginSettings withSuggestion (const PluginSettings& asked, const SuggestedSetti
 {
     // The user's own --set come after the suggestion, so they win.
     PluginSettings settings = asked;
-    settings.assignments = { { Params::ids::freq, suggestion.freq }, { Params::ids::harmonics, static_cast<double> (suggestion.harmonics) },
-                             { Params::ids::depth, suggestion.depth }, { Params::ids::q, suggestion.q } };
+    settings.assignments = { { Params::ids::freq, suggestion.freq }, { Params::ids::harmonics, static_cast<double> (suggestion.harmonics) }, { Params::ids::depth, suggestion.depth }, { Params::ids::q, suggestion.q } };
     settings.assignments.insert (settings.assignments.end(), asked.assignments.begin(), asked.assignments.end());
     return settings;
 }
@@ -78,9 +77,9 @@ void analyse (const RenderJob& job, RenderResult& result)
 class UnchangedPass final : public AudioPass
 {
 public:
-    int chunkLength() const override                      { return 16384; }
-    HumMeasuring measuring() const override               { return {}; }
-    juce::String cannotMeasureBecause() const override    { return {}; }
+    int chunkLength() const override { return 16384; }
+    HumMeasuring measuring() const override { return {}; }
+    juce::String cannotMeasureBecause() const override { return {}; }
     void process (juce::AudioBuffer<float>&, int, juce::int64) override {}
 };
 

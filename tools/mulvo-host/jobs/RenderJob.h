@@ -16,15 +16,15 @@ namespace zel::host
 struct RenderJob
 {
     juce::File input;
-    juce::File output;   // a default File: measure only, write nothing
+    juce::File output; // a default File: measure only, write nothing
     juce::PluginDescription plugin;
     PluginSettings settings;
     int blockSize = 512;
-    std::optional<AudioFileFormats::Request> format;   // none: the input's own
-    bool automatic = false;   // analyse first and cut with the suggested settings (--auto)
-    bool following = false;   // analyse first and automate freq along the fundamental (--track)
-    bool subtracting = false; // analyse first and subtract the modelled hum, without the plug-in (--subtract)
-    juce::File residual;      // when set: what was removed (input minus output), as 32-bit float WAV
+    std::optional<AudioFileFormats::Request> format; // none: the input's own
+    bool automatic = false;                          // analyse first and cut with the suggested settings (--auto)
+    bool following = false;                          // analyse first and automate freq along the fundamental (--track)
+    bool subtracting = false;                        // analyse first and subtract the modelled hum, without the plug-in (--subtract)
+    juce::File residual;                             // when set: what was removed (input minus output), as 32-bit float WAV
     std::function<void (double)> progress;
 };
 
@@ -35,13 +35,13 @@ struct RenderResult
     juce::StringArray settings;
     HumReport hum;
 
-    bool analysed = false;        // automatic, following or subtracting
+    bool analysed = false; // automatic, following or subtracting
     HumAnalysis analysis;
     SuggestedSettings suggestion; // when automatic and there is hum
     bool leftAsItIs = false;      // automatic, and there was no hum: the output is a copy
     int automationMoves = 0;      // following: how often freq moved
     double followedLowest = 0.0, followedHighest = 0.0;
-    std::vector<int> subtracted;  // subtracting: the harmonics taken out
+    std::vector<int> subtracted; // subtracting: the harmonics taken out
 };
 
 /** Runs an audio file through the plug-in, or takes its hum out by subtraction, measuring the

@@ -28,8 +28,7 @@ constexpr double segmentEdgeSeconds = 1.5;
 
 bool nearHum (const HumAnalysis& analysis, double seconds)
 {
-    return std::any_of (analysis.segments.begin(), analysis.segments.end(), [seconds] (const HumSegment& s)
-    {
+    return std::any_of (analysis.segments.begin(), analysis.segments.end(), [seconds] (const HumSegment& s) {
         return seconds >= s.start - segmentEdgeSeconds && seconds < s.end + segmentEdgeSeconds;
     });
 }

@@ -20,11 +20,11 @@ public:
     /** Reads the whole file through `reader`, reporting progress from 0 to 1. */
     SubtractionPass (AudioFileReader& reader, const HumAnalysis&, const std::function<void (double)>& progress);
 
-    int chunkLength() const override                      { return 16384; }
-    HumMeasuring measuring() const override               { return where; }
-    juce::String cannotMeasureBecause() const override    { return {}; }
+    int chunkLength() const override { return 16384; }
+    HumMeasuring measuring() const override { return where; }
+    juce::String cannotMeasureBecause() const override { return {}; }
     void process (juce::AudioBuffer<float>&, int numSamples, juce::int64 position) override;
-    bool measuresItself() const override                  { return true; }
+    bool measuresItself() const override { return true; }
     std::vector<HumRow> ownRows() const override;
 
     const std::vector<int>& getHarmonics() const noexcept { return harmonics; }

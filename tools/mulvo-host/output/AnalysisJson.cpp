@@ -23,8 +23,7 @@ juce::var analysisToJson (const juce::String& name, const AudioFileFacts& facts,
     juce::Array<juce::var> track, harmonics, unreachable, segments;
 
     for (const auto& s : analysis.segments)
-        segments.add (object ({ { "start", rounded (s.start, 2) }, { "end", rounded (s.end, 2) },
-                                { "fundamental_hz", rounded (s.fundamental, 3) } }));
+        segments.add (object ({ { "start", rounded (s.start, 2) }, { "end", rounded (s.end, 2) }, { "fundamental_hz", rounded (s.fundamental, 3) } }));
 
     for (const auto& p : analysis.track)
         track.add (object ({ { "seconds", rounded (p.seconds, 2) }, { "hz", rounded (p.hz, 3) } }));

@@ -48,8 +48,7 @@ juce::String formatBatchReport (const std::vector<BatchReportRow>& files, bool a
             objects.add (juce::var (o));
         }
 
-        return juce::JSON::toString (juce::var (objects), juce::JSON::FormatOptions().withSpacing (juce::JSON::Spacing::multiLine)
-                                                                                    .withMaxDecimalPlaces (2)) + "\n";
+        return juce::JSON::toString (juce::var (objects), juce::JSON::FormatOptions().withSpacing (juce::JSON::Spacing::multiLine).withMaxDecimalPlaces (2)) + "\n";
     }
 
     juce::StringArray lines { "file,output,harmonic,hz,before_db,after_db,removed_db,error" };

@@ -14,7 +14,7 @@ juce::var humRowsToJson (const HumReport&);
 struct BatchReportRow
 {
     juce::String file, output;
-    juce::var rows;    // as humRowsToJson made them; void for a file that failed
+    juce::var rows; // as humRowsToJson made them; void for a file that failed
     juce::String error;
 };
 

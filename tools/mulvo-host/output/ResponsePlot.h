@@ -14,8 +14,8 @@ struct ResponsePlot
     static constexpr int width = 1000, height = 500;
 
     juce::String title, subtitle;
-    std::vector<double> frequencies, gainsInDecibels;   // the measured curve, in frequency order
-    std::vector<double> markers;                        // frequencies to mark with a vertical line
+    std::vector<double> frequencies, gainsInDecibels; // the measured curve, in frequency order
+    std::vector<double> markers;                      // frequencies to mark with a vertical line
 
     /** The frequencies worth measuring for a curve this wide: several per pixel column, plus
         the markers themselves so the bottom of every narrow cut is drawn. */

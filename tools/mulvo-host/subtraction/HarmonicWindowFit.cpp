@@ -83,7 +83,7 @@ HarmonicWindows HarmonicWindowFit::finish() const
         // A sine of amplitude a sums to a / 2 x the weights.
         const auto weight = weights[static_cast<size_t> (w)];
         const auto scale = weight > 0.0 ? 2.0 / weight : 0.0;
-        amplitudes.coverage[static_cast<size_t> (w)] = weight / hop;   // a whole window's weights add to one hop
+        amplitudes.coverage[static_cast<size_t> (w)] = weight / hop; // a whole window's weights add to one hop
 
         for (int ch = 0; ch < numChannels; ++ch)
             for (int k = 0; k < numHarmonics; ++k)

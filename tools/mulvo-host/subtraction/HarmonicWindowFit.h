@@ -29,7 +29,7 @@ public:
     HarmonicWindows finish() const;
 
     /** Each harmonic's level over the whole signal, as added so far. */
-    std::vector<double> levelsInDecibels() const   { return levels.levelsInDecibels(); }
+    std::vector<double> levelsInDecibels() const { return levels.levelsInDecibels(); }
 
 private:
     void addBlock (const juce::AudioBuffer<float>&, int offset, int length);
@@ -38,8 +38,8 @@ private:
     int numChannels, numHarmonics, hop;
     juce::int64 position = 0;
     HarmonicWindows sums;
-    std::vector<double> weights;            // per window: the sum of its weights over the samples
-    std::vector<double> blockReal, blockImag;   // [channel][harmonic]: the current block's sums
+    std::vector<double> weights;              // per window: the sum of its weights over the samples
+    std::vector<double> blockReal, blockImag; // [channel][harmonic]: the current block's sums
     SpanLevels levels;
 };
 } // namespace zel::host

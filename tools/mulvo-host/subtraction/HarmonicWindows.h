@@ -14,7 +14,7 @@ struct PerWindow
 {
     int hop = 1, numWindows = 0, numChannels = 0, numHarmonics = 0;
     std::vector<Value> values;
-    std::vector<double> coverage;   // per window: the share of it inside the signal (the first and last are partly outside)
+    std::vector<double> coverage; // per window: the share of it inside the signal (the first and last are partly outside)
 
     void resize (int windows, int channels, int harmonics)
     {

@@ -26,7 +26,7 @@ public:
     void process (juce::AudioBuffer<float>&, int numSamples);
 
     /** Each harmonic's level in what is left, over the whole signal as processed so far. */
-    std::vector<double> levelsLeftInDecibels() const   { return left.levelsInDecibels(); }
+    std::vector<double> levelsLeftInDecibels() const { return left.levelsInDecibels(); }
 
 private:
     void startWindowPair (int first);
@@ -42,9 +42,9 @@ private:
 
     // Per harmonic: each window's own turn, as a phasor at the current block's start and its step over a block.
     std::vector<std::complex<double>> turned[2], turnStep[2];
-    std::vector<double> startRe, startIm, endRe, endIm;   // [channel][harmonic]
-    std::vector<double> leftRe, leftIm;                   // [channel][harmonic]: the block's output turned back
-    std::vector<double> byHarmonicRe, byHarmonicIm;       // [harmonic][sample]: the block's phasors
+    std::vector<double> startRe, startIm, endRe, endIm; // [channel][harmonic]
+    std::vector<double> leftRe, leftIm;                 // [channel][harmonic]: the block's output turned back
+    std::vector<double> byHarmonicRe, byHarmonicIm;     // [harmonic][sample]: the block's phasors
     SpanLevels left;
 };
 } // namespace zel::host

@@ -30,6 +30,6 @@ private:
     int numChannels, numHarmonics;
     juce::int64 spanStart, spanLength, nextPosition = 0;
     int inBlock = HarmonicRotors::blockLength;
-    std::vector<double> sumReal, sumImag;   // [channel][harmonic]
+    std::vector<double> sumReal, sumImag; // [channel][harmonic]
 };
 } // namespace zel::host

@@ -49,8 +49,7 @@ FundamentalPoint curveThrough (const std::vector<FundamentalPoint>& points, cons
         return centre;
 
     // Cramer's rule for the value (column 0) and the slope (column 1) at the centre.
-    const auto solvedFor = [&] (int column)
-    {
+    const auto solvedFor = [&] (int column) {
         double m[3][3];
 
         for (int r = 0; r < 3; ++r)

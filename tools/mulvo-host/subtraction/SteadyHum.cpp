@@ -47,11 +47,11 @@ double hannGainAt (double binOffset)
 struct Neighbours
 {
     int numChannels = 0;
-    std::vector<Complex> values;    // [neighbour][channel]
-    std::vector<double> shape;      // a Hann shape over the neighbourhood
+    std::vector<Complex> values; // [neighbour][channel]
+    std::vector<double> shape;   // a Hann shape over the neighbourhood
 
-    Complex at (size_t i, int ch) const   { return values[i * static_cast<size_t> (numChannels) + static_cast<size_t> (ch)]; }
-    size_t size() const                   { return shape.size(); }
+    Complex at (size_t i, int ch) const { return values[i * static_cast<size_t> (numChannels) + static_cast<size_t> (ch)]; }
+    size_t size() const { return shape.size(); }
 
     std::vector<double> distancesFrom (const std::vector<Complex>& centre) const
     {

@@ -9,7 +9,7 @@ namespace zel::host
 struct HumModel
 {
     HarmonicWindows amplitudes;
-    PerWindow<double> turns;   // radians per hop; one channel: the hum turns alike on all
+    PerWindow<double> turns; // radians per hop; one channel: the hum turns alike on all
 };
 
 /** Separates the steady hum from whatever else sounds at its harmonics.
@@ -26,19 +26,19 @@ struct HumModel
     scatter: a weak steady tone under the music, not the music itself. */
 namespace SteadyHum
 {
-    /** Windows either side that the model of one window looks at. */
-    constexpr int reach = 32;
+/** Windows either side that the model of one window looks at. */
+constexpr int reach = 32;
 
-    /** For each of the windows' harmonics: its number, whether analysis found it present, and
+/** For each of the windows' harmonics: its number, whether analysis found it present, and
         how clearly the hum stood above the rest there (a power ratio). */
-    HumModel of (const HarmonicWindows&, const std::vector<int>& numbers, const std::vector<bool>& found,
-                 const std::vector<double>& clarity);
+HumModel of (const HarmonicWindows&, const std::vector<int>& numbers, const std::vector<bool>& found,
+             const std::vector<double>& clarity);
 
-    /** The indices of the harmonics the model takes: those analysis found, and the others
+/** The indices of the harmonics the model takes: those analysis found, and the others
         where they proved steady in a quarter of the windows or more. */
-    std::vector<int> taken (const HumModel&);
+std::vector<int> taken (const HumModel&);
 
-    /** The model of just these harmonics (indices into the model's own), in their order. */
-    HumModel only (const HumModel&, const std::vector<int>& indices);
+/** The model of just these harmonics (indices into the model's own), in their order. */
+HumModel only (const HumModel&, const std::vector<int>& indices);
 }
 } // namespace zel::host

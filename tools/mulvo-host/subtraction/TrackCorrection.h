@@ -11,9 +11,9 @@ namespace zel::host
     next, harmonic k k times as far as the fundamental. */
 namespace TrackCorrection
 {
-    /** The fundamental's turn, in radians per hop, between each window and the next (one
+/** The fundamental's turn, in radians per hop, between each window and the next (one
         fewer than the windows). `trust` weighs each harmonic's say: how clearly the hum stood
         above the rest there, times its number squared. */
-    std::vector<double> turns (const HarmonicWindows&, const std::vector<int>& numbers, const std::vector<double>& trust);
+std::vector<double> turns (const HarmonicWindows&, const std::vector<int>& numbers, const std::vector<double>& trust);
 }
 } // namespace zel::host
