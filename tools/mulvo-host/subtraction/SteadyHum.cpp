@@ -1,5 +1,6 @@
 #include "subtraction/SteadyHum.h"
 
+#include "subtraction/LocalTurn.h"
 #include "subtraction/Median.h"
 #include "subtraction/TrackCorrection.h"
 
@@ -83,7 +84,7 @@ struct Neighbours
     }
 };
 
-Neighbours neighboursOf (const HarmonicWindows& windows, int k, int w, double number, const std::vector<double>& phase)
+Neighbours neighboursOf (const HarmonicWindows& windows, int k, int w, double number, const std::vector<double>& phase, double extra)
 {
     Neighbours near;
     near.numChannels = windows.numChannels;
@@ -99,7 +100,7 @@ Neighbours neighboursOf (const HarmonicWindows& windows, int k, int w, double nu
         near.shape.push_back (c * c);
 
         for (int ch = 0; ch < windows.numChannels; ++ch)
-            near.values.push_back (windows.at (i, ch, k) * std::polar (1.0, -number * (phase[static_cast<size_t> (i)] - phase[static_cast<size_t> (w)])));
+            near.values.push_back (windows.at (i, ch, k) * std::polar (1.0, -number * (phase[static_cast<size_t> (i)] - phase[static_cast<size_t> (w)] + extra * (i - w))));
     }
 
     return near;
@@ -211,14 +212,19 @@ HumModel of (const HarmonicWindows& windows, const std::vector<int>& numbers, co
         turnAt.push_back (0.5 * (before + after));
     }
 
+    std::vector<double> extra;
+
+    for (int w = 0; w < windows.numWindows; ++w)
+        extra.push_back (LocalTurn::around (windows, w, reach, numbers, clarity, phase));
+
     for (int k = 0; k < windows.numHarmonics; ++k)
     {
         const auto number = static_cast<double> (numbers[static_cast<size_t> (k)]);
 
         for (int w = 0; w < windows.numWindows; ++w)
         {
-            const auto turn = number * turnAt[static_cast<size_t> (w)];
-            const auto mean = steadyMean (neighboursOf (windows, k, w, number, phase), ! found[static_cast<size_t> (k)]);
+            const auto turn = number * (turnAt[static_cast<size_t> (w)] + extra[static_cast<size_t> (w)]);
+            const auto mean = steadyMean (neighboursOf (windows, k, w, number, phase, extra[static_cast<size_t> (w)]), ! found[static_cast<size_t> (k)]);
             // The windows measured a turning tone a little short: a window spans two hops.
             const auto gain = hannGainAt (turn / juce::MathConstants<double>::pi);
 

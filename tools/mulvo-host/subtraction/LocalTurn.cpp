@@ -1,0 +1,111 @@
+#include "subtraction/LocalTurn.h"
+
+#include <cmath>
+
+namespace zel::host
+{
+namespace LocalTurn
+{
+namespace
+{
+using Complex = std::complex<double>;
+
+// The further turns tried, in radians per hop of the fundamental: within a hundredth of a
+// hertz or so either side at a quarter-second hop, what the pair-by-pair turns leave.
+constexpr double widest = 0.03;
+constexpr int stepsEachSide = 15;
+// A window must lie at least this much inside the signal to count.
+constexpr double leastCoverage = 0.6;
+
+Complex times (Complex a, Complex b) noexcept
+{
+    return { a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real() };
+}
+
+/** The harmonics' coherent power in the neighbourhood when the fundamental turns `extra`
+    further per hop: the sum over harmonics of the weighted windows' sum, turned back. */
+double coherence (const std::vector<std::vector<Complex>>& turnedBack, const std::vector<double>& shape,
+                  const std::vector<double>& weights, const std::vector<double>& numbers, int numChannels, int offset,
+                  double extra)
+{
+    double total = 0.0;
+
+    for (size_t k = 0; k < numbers.size(); ++k)
+    {
+        if (weights[k] <= 0.0)
+            continue;
+
+        const auto step = std::polar (1.0, -numbers[k] * extra);
+        auto rotor = std::polar (1.0, -numbers[k] * extra * offset);
+        double power = 0.0;
+
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            Complex sum;
+            auto r = rotor;
+
+            for (size_t i = 0; i < shape.size(); ++i, r = times (r, step))
+                sum += shape[i] * times (turnedBack[k][i * static_cast<size_t> (numChannels) + static_cast<size_t> (ch)], r);
+
+            power += std::norm (sum);
+        }
+
+        total += weights[k] * power;
+    }
+
+    return total;
+}
+} // namespace
+
+double around (const HarmonicWindows& windows, int w, int reach, const std::vector<int>& numbers, const std::vector<double>& clarity,
+               const std::vector<double>& phase)
+{
+    // The windows as a contiguous run (a window too little inside the signal weighs nothing).
+    const auto first = std::max (0, w - reach), last = std::min (windows.numWindows - 1, w + reach);
+    std::vector<double> shape, harmonicNumbers, weights;
+    std::vector<std::vector<Complex>> turnedBack (numbers.size());
+
+    for (int i = first; i <= last; ++i)
+    {
+        const auto c = std::cos (0.5 * juce::MathConstants<double>::pi * (i - w) / (reach + 1));
+        shape.push_back (windows.coverage[static_cast<size_t> (i)] < leastCoverage ? 0.0 : c * c);
+    }
+
+    for (size_t k = 0; k < numbers.size(); ++k)
+    {
+        const auto number = static_cast<double> (numbers[k]);
+        double energy = 0.0;
+        harmonicNumbers.push_back (number);
+
+        for (int i = first; i <= last; ++i)
+            for (int ch = 0; ch < windows.numChannels; ++ch)
+            {
+                const auto value = windows.at (i, ch, static_cast<int> (k));
+                turnedBack[k].push_back (value * std::polar (1.0, -number * (phase[static_cast<size_t> (i)] - phase[static_cast<size_t> (w)])));
+                energy += shape[static_cast<size_t> (i - first)] * std::norm (value);
+            }
+
+        // Each harmonic's say is its coherence, not its loudness: the clear ones lead.
+        weights.push_back (energy > 0.0 ? clarity[k] / energy : 0.0);
+    }
+
+    std::vector<double> scores;
+    const auto stepSize = widest / stepsEachSide;
+
+    for (int s = -stepsEachSide; s <= stepsEachSide; ++s)
+        scores.push_back (coherence (turnedBack, shape, weights, harmonicNumbers, windows.numChannels, first - w, s * stepSize));
+
+    auto best = static_cast<int> (std::max_element (scores.begin(), scores.end()) - scores.begin());
+
+    if (best == 0 || best == static_cast<int> (scores.size()) - 1)
+        return 0.0;
+
+    // A parabola through the peak and its neighbours places it between the steps.
+    const auto before = scores[static_cast<size_t> (best - 1)], at = scores[static_cast<size_t> (best)],
+               after = scores[static_cast<size_t> (best + 1)];
+    const auto curvature = before - 2.0 * at + after;
+    const auto shift = curvature < 0.0 ? 0.5 * (before - after) / curvature : 0.0;
+    return (best - stepsEachSide + shift) * stepSize;
+}
+} // namespace LocalTurn
+} // namespace zel::host
