@@ -29,6 +29,8 @@ constexpr double strayFloor = 0.1;
 constexpr double leastSteadyShare = 0.25;
 // A neighbour must lie at least this much inside the signal.
 constexpr double leastCoverage = 0.6;
+// How often the turn around each window is fitted, each time along the last fit's phase.
+constexpr int localTurnPasses = 3;
 
 double hannGainAt (double binOffset)
 {
@@ -199,23 +201,30 @@ HumModel of (const HarmonicWindows& windows, const std::vector<int>& numbers, co
     for (size_t k = 0; k < numbers.size(); ++k)
         trust.push_back (juce::square (static_cast<double> (numbers[k])) * clarity[k]);
 
-    const auto turns = TrackCorrection::turns (windows, numbers, trust);
-    std::vector<double> phase { 0.0 }, turnAt;
+    auto turns = TrackCorrection::turns (windows, numbers, trust);
+    std::vector<double> phase, turnAt, extra;
 
-    for (auto t : turns)
-        phase.push_back (phase.back() + t);
-
-    for (int w = 0; w < windows.numWindows; ++w)
+    for (int pass = 0; pass < localTurnPasses; ++pass)
     {
-        const auto before = w > 0 ? turns[static_cast<size_t> (w - 1)] : (turns.empty() ? 0.0 : turns.front());
-        const auto after = w < static_cast<int> (turns.size()) ? turns[static_cast<size_t> (w)] : before;
-        turnAt.push_back (0.5 * (before + after));
+        // Each pass takes what the last found around each window into the turns between them.
+        for (size_t j = 0; j < turns.size() && ! extra.empty(); ++j)
+            turns[j] += 0.5 * (extra[j] + extra[j + 1]);
+
+        phase.assign (1, 0.0);
+        turnAt.clear();
+        extra.clear();
+
+        for (auto t : turns)
+            phase.push_back (phase.back() + t);
+
+        for (int w = 0; w < windows.numWindows; ++w)
+        {
+            const auto before = w > 0 ? turns[static_cast<size_t> (w - 1)] : (turns.empty() ? 0.0 : turns.front());
+            const auto after = w < static_cast<int> (turns.size()) ? turns[static_cast<size_t> (w)] : before;
+            turnAt.push_back (0.5 * (before + after));
+            extra.push_back (LocalTurn::around (windows, w, reach, numbers, clarity, phase));
+        }
     }
-
-    std::vector<double> extra;
-
-    for (int w = 0; w < windows.numWindows; ++w)
-        extra.push_back (LocalTurn::around (windows, w, reach, numbers, clarity, phase));
 
     for (int k = 0; k < windows.numHarmonics; ++k)
     {
