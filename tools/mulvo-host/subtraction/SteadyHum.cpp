@@ -31,6 +31,8 @@ constexpr double leastSteadyShare = 0.25;
 constexpr double leastCoverage = 0.6;
 // How often the turn around each window is fitted, each time along the last fit's phase.
 constexpr int localTurnPasses = 3;
+// Windows by which a neighbourhood at the file's ends may lean inward.
+constexpr int edgeLean = 8;
 
 double hannGainAt (double binOffset)
 {
@@ -90,7 +92,12 @@ Neighbours neighboursOf (const HarmonicWindows& windows, int k, int w, double nu
 {
     Neighbours near;
     near.numChannels = windows.numChannels;
-    const auto first = std::max (0, w - reach), last = std::min (windows.numWindows - 1, w + reach);
+    // Near the file's ends the neighbourhood is one-sided and half as well measured; it leans
+    // inward by up to two seconds to gather more windows, no further, where the turn fitted
+    // around this window still holds.
+    const auto inward = std::max (std::min (w, windows.numWindows - 1 - reach), std::min (reach, windows.numWindows - 1));
+    const auto centre = std::clamp (inward, w - edgeLean, w + edgeLean);
+    const auto first = std::max (0, centre - reach), last = std::min (windows.numWindows - 1, centre + reach);
 
     for (int i = first; i <= last; ++i)
     {
@@ -98,7 +105,7 @@ Neighbours neighboursOf (const HarmonicWindows& windows, int k, int w, double nu
         if (windows.coverage[static_cast<size_t> (i)] < leastCoverage)
             continue;
 
-        const auto c = std::cos (0.5 * juce::MathConstants<double>::pi * (i - w) / (reach + 1));
+        const auto c = std::cos (0.5 * juce::MathConstants<double>::pi * (i - centre) / (reach + 1));
         near.shape.push_back (c * c);
 
         for (int ch = 0; ch < windows.numChannels; ++ch)
