@@ -17,10 +17,12 @@ constexpr double highestShareOfRate = 0.45;
 // enough to fall between the notes, words and beats that sound on a harmonic, so that the
 // steadiness test (SteadyHum) finds the moments where the hum is alone.
 constexpr double hopSeconds = 0.25;
-// Analysis gives a point about every 1.4 s: eight seconds either side, as far as the model of a
-// window reaches, fit a parabola through about a dozen of them (four seconds left the 20th
-// harmonic of a buzz 12 dB less removed).
-constexpr double trackReachSeconds = 8.0;
+// Analysis gives a point about every 1.4 s, each a few thousandths of a hertz off: a parabola
+// through those within sixteen seconds either side (about two dozen) draws the track the
+// windows are measured along. What it misses the hum's own turn corrects (TrackCorrection,
+// LocalTurn), which follows a smooth track better than a wavy one: eight seconds left the
+// buzz's harmonics 4 dB less removed, four seconds 12 dB less at its 20th.
+constexpr double trackReachSeconds = 16.0;
 
 // Analysis places the edges of the stretches with hum to within about one of its hops (1.4 s);
 // the model reaches that far beyond them, and is nothing further out.
