@@ -10,10 +10,9 @@ namespace
 {
 using Complex = std::complex<double>;
 
-// The further turns tried, in radians per hop of the fundamental: within a hundredth of a
-// hertz or so either side at a quarter-second hop, what the pair-by-pair turns leave.
-constexpr double widest = 0.03;
-constexpr int stepsEachSide = 15;
+// The step between the further turns tried, in radians per hop of the fundamental: the peak
+// is placed between the steps by a parabola.
+constexpr double stepSize = 0.002;
 // A window must lie at least this much inside the signal to count.
 constexpr double leastCoverage = 0.6;
 
@@ -58,7 +57,7 @@ double coherence (const std::vector<std::vector<Complex>>& turnedBack, const std
 } // namespace
 
 double around (const HarmonicWindows& windows, int w, int reach, const std::vector<int>& numbers, const std::vector<double>& clarity,
-               const std::vector<double>& phase)
+               const std::vector<double>& phase, double widest)
 {
     // The windows as a contiguous run (a window too little inside the signal weighs nothing).
     const auto first = std::max (0, w - reach), last = std::min (windows.numWindows - 1, w + reach);
@@ -77,20 +76,30 @@ double around (const HarmonicWindows& windows, int w, int reach, const std::vect
         double energy = 0.0;
         harmonicNumbers.push_back (number);
 
+        if (clarity[k] <= 0.0)
+        {
+            weights.push_back (0.0);
+            continue;
+        }
+
         for (int i = first; i <= last; ++i)
+        {
+            const auto back = std::polar (1.0, -number * (phase[static_cast<size_t> (i)] - phase[static_cast<size_t> (w)]));
+
             for (int ch = 0; ch < windows.numChannels; ++ch)
             {
                 const auto value = windows.at (i, ch, static_cast<int> (k));
-                turnedBack[k].push_back (value * std::polar (1.0, -number * (phase[static_cast<size_t> (i)] - phase[static_cast<size_t> (w)])));
+                turnedBack[k].push_back (times (value, back));
                 energy += shape[static_cast<size_t> (i - first)] * std::norm (value);
             }
+        }
 
         // Each harmonic's say is its coherence, not its loudness: the clear ones lead.
         weights.push_back (energy > 0.0 ? clarity[k] / energy : 0.0);
     }
 
     std::vector<double> scores;
-    const auto stepSize = widest / stepsEachSide;
+    const auto stepsEachSide = std::max (1, static_cast<int> (std::round (widest / stepSize)));
 
     for (int s = -stepsEachSide; s <= stepsEachSide; ++s)
         scores.push_back (coherence (turnedBack, shape, weights, harmonicNumbers, windows.numChannels, first - w, s * stepSize));

@@ -15,10 +15,11 @@ namespace zel::host
     each harmonic weighed by how clearly analysis found it. */
 namespace LocalTurn
 {
-/** The fundamental's further turn per hop around window w, in radians; `phase` is the
-        fundamental's phase against the track at each window so far, `reach` the windows either
-        side, `clarity` each harmonic's weight (zero leaves it out). */
+/** The fundamental's further turn per hop around window w, in radians, looked for within
+        `widest` either side; `phase` is the fundamental's phase against the track at each window
+        so far, `reach` the windows either side, `clarity` each harmonic's weight (zero leaves it
+        out). */
 double around (const HarmonicWindows&, int w, int reach, const std::vector<int>& numbers, const std::vector<double>& clarity,
-               const std::vector<double>& phase);
+               const std::vector<double>& phase, double widest);
 } // namespace LocalTurn
 } // namespace zel::host

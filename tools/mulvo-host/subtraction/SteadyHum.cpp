@@ -31,6 +31,10 @@ constexpr double leastSteadyShare = 0.25;
 constexpr double leastCoverage = 0.6;
 // How often the turn around each window is fitted, each time along the last fit's phase.
 constexpr int localTurnPasses = 3;
+// How far either side the first pass looks for that turn, in radians per hop of the fundamental
+// (within a hundredth of a hertz or so at a quarter-second hop: what the pair-by-pair turns
+// leave), and the later ones, which only refine it.
+constexpr double firstTurnSearch = 0.03, laterTurnSearch = 0.006;
 // Windows by which a neighbourhood at the file's ends may lean inward.
 constexpr int edgeLean = 8;
 
@@ -229,7 +233,7 @@ HumModel of (const HarmonicWindows& windows, const std::vector<int>& numbers, co
             const auto before = w > 0 ? turns[static_cast<size_t> (w - 1)] : (turns.empty() ? 0.0 : turns.front());
             const auto after = w < static_cast<int> (turns.size()) ? turns[static_cast<size_t> (w)] : before;
             turnAt.push_back (0.5 * (before + after));
-            extra.push_back (LocalTurn::around (windows, w, reach, numbers, clarity, phase));
+            extra.push_back (LocalTurn::around (windows, w, reach, numbers, clarity, phase, pass == 0 ? firstTurnSearch : laterTurnSearch));
         }
     }
 
