@@ -1,20 +1,13 @@
 #include "subtraction/HarmonicRotors.h"
 
+#include "subtraction/ComplexTimes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <complex>
 
 namespace zel::host
 {
-namespace
-{
-std::complex<double> times (std::complex<double> a, std::complex<double> b) noexcept
-{
-    // Written out: std::complex's operator* checks for NaN in a slow library call.
-    return { a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real() };
-}
-} // namespace
-
 HarmonicRotors::HarmonicRotors (double rate, std::function<double (double)> path, std::vector<int> harmonics)
     : sampleRate (rate), hzAt (std::move (path)), numHarmonics (static_cast<int> (harmonics.size())),
       real (static_cast<size_t> (blockLength * numHarmonics)), imag (real.size()),

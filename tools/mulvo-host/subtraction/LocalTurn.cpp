@@ -1,5 +1,8 @@
 #include "subtraction/LocalTurn.h"
 
+#include "subtraction/ComplexTimes.h"
+#include "subtraction/Neighbourhood.h"
+
 #include <cmath>
 
 namespace zel::host
@@ -13,13 +16,7 @@ using Complex = std::complex<double>;
 // The step between the further turns tried, in radians per hop of the fundamental: the peak
 // is placed between the steps by a parabola.
 constexpr double stepSize = 0.002;
-// A window must lie at least this much inside the signal to count.
-constexpr double leastCoverage = 0.6;
 
-Complex times (Complex a, Complex b) noexcept
-{
-    return { a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real() };
-}
 
 /** The harmonics' coherent power in the neighbourhood when the fundamental turns `extra`
     further per hop: the sum over harmonics of the weighted windows' sum, turned back. */
@@ -66,8 +63,7 @@ double around (const HarmonicWindows& windows, int w, int reach, const std::vect
 
     for (int i = first; i <= last; ++i)
     {
-        const auto c = std::cos (0.5 * juce::MathConstants<double>::pi * (i - w) / (reach + 1));
-        shape.push_back (windows.coverage[static_cast<size_t> (i)] < leastCoverage ? 0.0 : c * c);
+        shape.push_back (Neighbourhood::counts (windows, i) ? Neighbourhood::shapeAt (i - w, reach) : 0.0);
     }
 
     for (size_t k = 0; k < numbers.size(); ++k)

@@ -2,6 +2,7 @@
 
 #include "subtraction/LocalTurn.h"
 #include "subtraction/Median.h"
+#include "subtraction/Neighbourhood.h"
 #include "subtraction/TrackCorrection.h"
 
 #include <algorithm>
@@ -27,8 +28,6 @@ constexpr int reweightingRounds = 3;
 constexpr double strayFloor = 0.1;
 // A harmonic is taken only when it is steady in at least this share of the windows.
 constexpr double leastSteadyShare = 0.25;
-// A neighbour must lie at least this much inside the signal.
-constexpr double leastCoverage = 0.6;
 // How often the turn around each window is fitted, each time along the last fit's phase.
 constexpr int localTurnPasses = 3;
 // How far either side the first pass looks for that turn, in radians per hop of the fundamental
@@ -105,12 +104,10 @@ Neighbours neighboursOf (const HarmonicWindows& windows, int k, int w, double nu
 
     for (int i = first; i <= last; ++i)
     {
-        // A window mostly outside the signal measured too little to be trusted as a neighbour.
-        if (windows.coverage[static_cast<size_t> (i)] < leastCoverage)
+        if (! Neighbourhood::counts (windows, i))
             continue;
 
-        const auto c = std::cos (0.5 * juce::MathConstants<double>::pi * (i - centre) / (reach + 1));
-        near.shape.push_back (c * c);
+        near.shape.push_back (Neighbourhood::shapeAt (i - centre, reach));
 
         for (int ch = 0; ch < windows.numChannels; ++ch)
             near.values.push_back (windows.at (i, ch, k) * std::polar (1.0, -number * (phase[static_cast<size_t> (i)] - phase[static_cast<size_t> (w)] + extra * (i - w))));
