@@ -61,21 +61,41 @@ struct HumCase
     const char* name;
     double sampleRate;
     std::function<double (double)> path;
+    double hitsDb; // loud bursts every 0.45 s over the music, like drum hits; 0 for none
     double leastReductionDb;
 };
+
+/** Bursts of pink noise 80 ms long every 0.45 s: every half-second window holds one. */
+juce::AudioBuffer<float> hits (double sampleRate, double rmsDb)
+{
+    auto bursts = HumScenes::pinkNoise (2, sampleRate, seconds, rmsDb, 6);
+    std::vector<std::pair<double, double>> stretches;
+
+    for (double t = 0.2; t < seconds; t += 0.45)
+        stretches.emplace_back (t, t + 0.08);
+
+    HumScenes::keepOnly (bursts, sampleRate, stretches);
+    return bursts;
+}
 
 TEST_F (SubtractionTest, TakesSteadyAndDriftingHumOutOfMusic)
 {
     const HumCase cases[] = {
-        // A little under what it takes (41 and 30 dB), so that a fault shows and noise does not.
-        { "steady 50 Hz at 44.1 kHz", 44100.0, [] (double) { return 50.0; }, 36.0 },
-        { "0.1 Hz/s drift at 48 kHz", 48000.0, [] (double t) { return 49.4 + 0.1 * t; }, 26.0 },
+        // A little under what it takes (40, 37 and 31 dB), so that a fault shows and noise does not;
+        // under the hits, weighing every moment of a window alike would reach only 26 dB.
+        { "steady 50 Hz at 44.1 kHz", 44100.0, [] (double) { return 50.0; }, 0.0, 36.0 },
+        { "0.1 Hz/s drift at 48 kHz", 48000.0, [] (double t) { return 49.4 + 0.1 * t; }, 0.0, 26.0 },
+        { "steady 60 Hz under loud hits at 48 kHz", 48000.0, [] (double) { return 60.0; }, -10.0, 28.0 },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        const auto music = HumScenes::pinkNoise (2, c.sampleRate, seconds, -40.0, 5);
+        auto music = HumScenes::pinkNoise (2, c.sampleRate, seconds, -40.0, 5);
+
+        if (c.hitsDb < 0.0)
+            HumScenes::mixInto (music, hits (c.sampleRate, c.hitsDb));
+
         const auto hum = HumScenes::hum (2, c.sampleRate, seconds, -30.0, c.path);
         auto hummy = music;
         HumScenes::mixInto (hummy, hum);
