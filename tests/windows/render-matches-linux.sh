@@ -40,7 +40,9 @@ for kernel in portable sse2 avx2; do
     done
 done
 
-# The kernels agree with each other too, so the comparison above compared real work.
-cmp -s "$work/portable-automated.linux.raw" "$work/avx2-automated.linux.raw" \
-    || { echo "the kernels disagree on Linux"; failed=1; }
+# The comparison compared real work: sound came out, and the programs differ from each other.
+[ -n "$(tr -d '\0' < "$work/portable-program-0.linux.raw" | head -c 1)" ] \
+    || { echo "the renders are silent"; failed=1; }
+! cmp -s "$work/portable-program-0.linux.raw" "$work/portable-program-1.linux.raw" \
+    || { echo "programs 0 and 1 render the same"; failed=1; }
 exit $failed

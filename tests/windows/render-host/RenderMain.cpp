@@ -185,6 +185,13 @@ Parameters readParameters (Vst::IEditController& controller)
     return parameters;
 }
 
+/** The normalised value of the program parameter that selects program N of "program:N". */
+double programValue (const std::string& scene, const Parameters& parameters)
+{
+    const auto steps = parameters.program.stepCount > 0 ? parameters.program.stepCount : 1;
+    return static_cast<double> (std::stoi (scene.substr (8))) / steps;
+}
+
 /** The changes of one block: a program chosen once, or every parameter moved twice a block. */
 void scheduleChanges (const std::string& scene, const Parameters& parameters, int block, std::vector<ParameterQueue>& queues)
 {
@@ -194,10 +201,8 @@ void scheduleChanges (const std::string& scene, const Parameters& parameters, in
     {
         if (block == 0 && parameters.hasProgram)
         {
-            const auto index = std::stoi (scene.substr (8));
-            const auto steps = parameters.program.stepCount > 0 ? parameters.program.stepCount : 1;
             queues.emplace_back (parameters.program.id);
-            queues.back().add (0, static_cast<double> (index) / steps);
+            queues.back().add (0, programValue (scene, parameters));
         }
         return;
     }
@@ -223,8 +228,15 @@ int render (Plugin& plugin, const std::string& scene, const std::string& outputP
 {
     const auto parameters = readParameters (*plugin.controller);
 
+    // A host selects a program on the controller (which the plug-in's processor follows) and
+    // passes the change with the next block too.
+    if (scene.rfind ("program:", 0) == 0 && parameters.hasProgram)
+        plugin.controller->setParamNormalized (parameters.program.id, programValue (scene, parameters));
+
     Vst::SpeakerArrangement stereo = Vst::SpeakerArr::kStereo;
     plugin.processor->setBusArrangements (&stereo, 1, &stereo, 1);
+    plugin.component->activateBus (Vst::kAudio, Vst::kInput, 0, true);
+    plugin.component->activateBus (Vst::kAudio, Vst::kOutput, 0, true);
     Vst::ProcessSetup setup { Vst::kOffline, Vst::kSample32, blockSize, sampleRate };
 
     if (plugin.processor->setupProcessing (setup) != kResultOk || plugin.component->setActive (true) != kResultOk)
