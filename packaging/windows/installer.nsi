@@ -5,7 +5,9 @@
 ;   makensis -DPRODUCT=... -DPUBLISHER=... -DVERSION=... -DBUNDLE=<built .vst3 folder>
 ;            -DOUTFILE=<setup.exe> installer.nsi
 
-Unicode true
+; A 64-bit installer: the plug-in is for 64-bit hosts only, and a 64-bit stub runs where no
+; 32-bit layer is installed (Wine without wine32, say).
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
 
@@ -68,6 +70,8 @@ Section "Uninstall"
     RMDir "$0\Contents\Resources"
     RMDir "$0\Contents"
     RMDir "$0"
+    ; The shared VST3 folder only if nothing else is in it (then the install made it).
+    RMDir "$COMMONFILES64\VST3"
 
     DeleteRegKey HKLM "${UNINSTALL_KEY}"
 
