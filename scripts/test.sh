@@ -28,3 +28,6 @@ build_tsan_targets "ZelMulvoStressTests ZelMulvoLv2Tests"
 say "running the thread storm and the instance lifetimes under ThreadSanitizer"
 ctest --test-dir "$ZEL_TSAN_BUILD" -L stress --output-on-failure
 ctest --test-dir "$ZEL_TSAN_BUILD" -R '^Lv2Hosts\.InstancesMade' --output-on-failure
+
+# 4. The Windows x64 build, cross-compiled with MinGW-w64, and its tests under Wine.
+bash "$ZEL_ROOT/scripts/windows.sh" --test
