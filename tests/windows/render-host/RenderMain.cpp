@@ -11,6 +11,7 @@
 #include "EditorSmoke.h"
 #include "ModuleLibrary.h"
 #include "ParameterChanges.h"
+#include "module/QueryInterface.h"
 
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
@@ -97,15 +98,6 @@ struct Plugin
     IPtr<Vst::IAudioProcessor> processor;
     bool controllerIsSeparate = false;
 };
-
-template <typename Interface>
-IPtr<Interface> query (FUnknown* object, const TUID iid)
-{
-    Interface* result = nullptr;
-    if (object != nullptr)
-        object->queryInterface (iid, reinterpret_cast<void**> (&result));
-    return owned (result);
-}
 
 Plugin makePlugin (IPluginFactory& factory)
 {
