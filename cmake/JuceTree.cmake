@@ -29,7 +29,18 @@ if(NOT ZEL_JUCE_VERSION VERSION_GREATER_EQUAL 8.0.0 OR ZEL_JUCE_VERSION VERSION_
 endif()
 message(STATUS "JUCE ${ZEL_JUCE_VERSION} from ${ZEL_JUCE_DIR}")
 
+if(MINGW)
+    include(JuceForMingw)
+    # A plain variable: from here on the build reads JUCE from the patched copy.
+    zel_juce_tree_for_mingw("${ZEL_JUCE_DIR}" ZEL_JUCE_DIR)
+endif()
+
 add_subdirectory("${ZEL_JUCE_DIR}" "${CMAKE_BINARY_DIR}/juce" EXCLUDE_FROM_ALL)
+
+if(MINGW)
+    zel_link_juce_for_mingw()
+    return()
+endif()
 
 # Debian's patches make JUCE use the system zlib, libpng and libjpeg instead of its bundled
 # copies, but JUCE's CMake does not put them on the link line. Name them on the modules that use

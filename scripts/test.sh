@@ -29,3 +29,6 @@ configure_preset tsan
 build_preset tsan
 test_preset tsan-storm
 test_preset tsan-lv2-lifetimes
+
+# 4. The Windows x64 build, cross-compiled with MinGW-w64, and its tests under Wine.
+bash "$ZEL_ROOT/scripts/windows.sh" --test
