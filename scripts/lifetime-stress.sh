@@ -47,11 +47,15 @@ stress_vst3() {
         "$(artefacts_of "$tree")/VST3/ZEL MULVO.vst3"
 }
 
+# The hosts not built with AddressSanitizer get its runtime preloaded, the one the tree found.
+asan_runtime="$(sed -n 's/^ZEL_ASAN_RUNTIME:INTERNAL=//p' "$debug_tree/CMakeCache.txt")"
+[ -n "$asan_runtime" ] || die "the debug tree names no AddressSanitizer runtime"
+
 failed=0
 say "AddressSanitizer and UndefinedBehaviorSanitizer: $runs instances a host"
 stress_vst3 "$debug_tree" || failed=1
 for host in lv2apply ffmpeg gstreamer; do
-    ZEL_LV2_HOST_PRELOAD="$(clang++ -print-file-name=libclang_rt.asan-x86_64.so)" ZEL_LV2_HOST_ASAN_OPTIONS=detect_leaks=0 \
+    ZEL_LV2_HOST_PRELOAD="$asan_runtime" ZEL_LV2_HOST_ASAN_OPTIONS=detect_leaks=0 \
         bash "$ZEL_ROOT/tests/host/lifetime-stress.sh" "$host" "$runs" "$debug_tree/tools/mulvo-host/mulvo-host" \
             "$(artefacts_of "$debug_tree")/LV2/ZEL MULVO.lv2" urn:zel-audio:mulvo || failed=1
 done
