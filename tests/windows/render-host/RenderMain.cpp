@@ -9,7 +9,7 @@
 //   zel-vst3-render BUNDLE editor                opens and closes the editor in a window (Windows)
 
 #include "EditorSmoke.h"
-#include "ModuleLibrary.h"
+#include "module/Vst3Module.h"
 #include "ParameterChanges.h"
 #include "module/QueryInterface.h"
 
@@ -296,7 +296,7 @@ int main (int argc, char** argv)
     }
 
     const std::string scene = argv[2];
-    ModuleLibrary module (argv[1]);
+    Vst3Module module (Vst3Module::libraryInBundle (argv[1]));
 
     if (module.factory() == nullptr)
     {
