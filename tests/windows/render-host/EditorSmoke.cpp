@@ -2,17 +2,30 @@
 
 #include <pluginterfaces/gui/iplugview.h>
 
-#include <chrono>
-#include <condition_variable>
-#include <cstdlib>
 #include <iostream>
-#include <mutex>
-#include <thread>
 
 #ifdef _WIN32
 #include <windows.h>
 
-int openAndCloseEditor (Steinberg::Vst::IEditController& controller)
+namespace
+{
+/** Dispatches the window messages for a while, as a host's message loop does while an editor is
+    open, so that the editor's timers and first paints run. */
+void runMessageLoopFor (int milliseconds)
+{
+    for (int elapsed = 0; elapsed < milliseconds; elapsed += 10)
+    {
+        MSG message;
+        while (PeekMessageW (&message, nullptr, 0, 0, PM_REMOVE))
+        {
+            TranslateMessage (&message);
+            DispatchMessageW (&message);
+        }
+        Sleep (10);
+    }
+}
+
+int openRunAndClose (Steinberg::Vst::IEditController& controller)
 {
     using namespace Steinberg;
     auto view = owned (controller.createView (Vst::ViewType::kEditor));
@@ -43,48 +56,34 @@ int openAndCloseEditor (Steinberg::Vst::IEditController& controller)
     }
 
     std::cerr << "editor attached (" << size.getWidth() << " x " << size.getHeight() << ")\n";
+    runMessageLoopFor (1000);
 
-    // Long enough for the editor's timers and first paints to run.
-    for (int i = 0; i < 100; ++i)
-    {
-        MSG message;
-        while (PeekMessageW (&message, nullptr, 0, 0, PM_REMOVE))
-        {
-            TranslateMessage (&message);
-            DispatchMessageW (&message);
-        }
-        Sleep (10);
-    }
-
+    // A hang here shows as the test's timeout.
     std::cerr << "closing the editor\n";
-
-    // Under Wine 8 on Xvfb, removing JUCE's editor can wait forever for one of its threads: the
-    // watchdog ends the process with the code the test reads as "skipped", so a hang shows as
-    // such instead of as a timeout.
-    std::mutex mutex;
-    std::condition_variable closed;
-    bool done = false;
-    std::thread watchdog ([&] {
-        std::unique_lock lock (mutex);
-        if (! closed.wait_for (lock, std::chrono::seconds (15), [&] { return done; }))
-        {
-            std::cerr << "closing the editor did not return within 15 s\n";
-            std::_Exit (editorCloseHung);
-        }
-    });
-
     const auto removed = view->removed();
-
-    {
-        const std::scoped_lock lock (mutex);
-        done = true;
-    }
-    closed.notify_one();
-    watchdog.join();
-
     view = nullptr;
     DestroyWindow (window);
-    return removed == kResultOk ? 0 : 1;
+
+    if (removed != kResultOk)
+    {
+        std::cerr << "the editor did not detach\n";
+        return 1;
+    }
+
+    std::cerr << "editor closed\n";
+    return 0;
+}
+} // namespace
+
+int openAndCloseEditor (Steinberg::Vst::IEditController& controller)
+{
+    // Twice, as a user opens and closes an editor: closing the only window stops the threads JUCE
+    // runs for it, and the second opening must start them anew.
+    for (int round = 0; round < 2; ++round)
+        if (const auto result = openRunAndClose (controller); result != 0)
+            return result;
+
+    return 0;
 }
 #else
 int openAndCloseEditor (Steinberg::Vst::IEditController&)
