@@ -9,6 +9,11 @@ namespace
 // How far around a block its moment's loudness is measured: a drum hit or a syllable's onset,
 // and not so far that the weights turn the window's smooth shape into a ragged one.
 constexpr double loudnessReachSeconds = 0.15;
+// Room between the highest harmonic and where the lowered rate would fold content onto it, for
+// the low-pass to fall 80 dB: about 160 taps at 48 kHz.
+constexpr double transitionHz = 1500.0;
+// Lowered samples kept before the measured ones are dropped from the front.
+constexpr size_t keptBeforeDropping = 65536;
 
 int numWindowsFor (juce::int64 numFrames, int hop)
 {
@@ -17,16 +22,24 @@ int numWindowsFor (juce::int64 numFrames, int hop)
 }
 } // namespace
 
+int HarmonicWindowFit::decimationFor (double sampleRate, double highestHz)
+{
+    return juce::jmax (1, static_cast<int> (std::floor (sampleRate / (2.0 * highestHz + transitionHz))));
+}
+
 HarmonicWindowFit::HarmonicWindowFit (double sampleRate, std::function<double (double)> hzAtSeconds, std::vector<int> harmonics,
-                                      int channels, int hopLength, juce::int64 numFrames)
-    : rotors (sampleRate, std::move (hzAtSeconds), harmonics), numChannels (channels),
-      numHarmonics (static_cast<int> (harmonics.size())), hop (hopLength),
+                                      int channels, int hopLength, juce::int64 numFrames, double highestHz)
+    : factor (decimationFor (sampleRate, highestHz)), lowered (static_cast<size_t> (channels)),
+      loweredLength ((numFrames + factor - 1) / factor),
+      rotors (sampleRate / factor, std::move (hzAtSeconds), harmonics), numChannels (channels),
+      numHarmonics (static_cast<int> (harmonics.size())), hop (hopLength / factor),
       weights (static_cast<size_t> (numWindowsFor (numFrames, hopLength))),
       blockReal (static_cast<size_t> (channels * numHarmonics)), blockImag (blockReal.size()),
-      levels (channels, numHarmonics, numFrames),
-      aroundBlocks (juce::jmax (1, juce::roundToInt (loudnessReachSeconds * sampleRate / HarmonicRotors::blockLength))),
+      levels (channels, numHarmonics, loweredLength),
+      aroundBlocks (juce::jmax (1, juce::roundToInt (loudnessReachSeconds * sampleRate / (HarmonicRotors::blockLength * factor)))),
       waiting (static_cast<size_t> (2 * aroundBlocks + 2))
 {
+    jassert (hopLength % (HarmonicRotors::blockLength * factor) == 0);
     spans.assign (weights.size(), 0.0);
 
     for (auto& block : waiting)
@@ -35,51 +48,91 @@ HarmonicWindowFit::HarmonicWindowFit (double sampleRate, std::function<double (d
         block.imag.resize (blockReal.size());
     }
 
-    jassert (hop % HarmonicRotors::blockLength == 0);
-    sums.hop = hop;
-    sums.resize (numWindowsFor (numFrames, hop), numChannels, numHarmonics);
+    sums.hop = hopLength;
+    sums.resize (numWindowsFor (numFrames, hopLength), numChannels, numHarmonics);
+
+    // Half the low-pass of silence first, so that each lowered sample is centred on an input one:
+    // lowered sample m sits at input sample m x factor.
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        decimators.emplace_back (sampleRate, factor, highestHz);
+        const std::vector<float> silence (static_cast<size_t> ((decimators.back().getLength() - 1) / 2));
+        decimators.back().push (silence.data(), static_cast<int> (silence.size()), lowered[static_cast<size_t> (ch)]);
+    }
 }
 
 void HarmonicWindowFit::add (const juce::AudioBuffer<float>& buffer, int numSamples)
 {
-    for (int offset = 0; offset < numSamples; offset += HarmonicRotors::blockLength)
-        addBlock (buffer, offset, juce::jmin (HarmonicRotors::blockLength, numSamples - offset));
+    for (int ch = 0; ch < numChannels; ++ch)
+        decimators[static_cast<size_t> (ch)].push (buffer.getReadPointer (ch), numSamples, lowered[static_cast<size_t> (ch)]);
+
+    // The loudness of each block's stretch of the input, as it came.
+    const auto blockInput = HarmonicRotors::blockLength * factor;
+
+    for (int n = 0; n < numSamples; ++n)
+    {
+        for (int ch = 0; ch < numChannels; ++ch)
+            powerInBlock += juce::square (static_cast<double> (buffer.getSample (ch, n)));
+
+        if (++samplesInBlock == blockInput)
+        {
+            blockPowers.push_back (powerInBlock / samplesInBlock);
+            powerInBlock = 0.0;
+            samplesInBlock = 0;
+        }
+    }
+
+    measureLowered();
 }
 
-void HarmonicWindowFit::addBlock (const juce::AudioBuffer<float>& buffer, int offset, int length)
+void HarmonicWindowFit::measureLowered()
 {
-    jassert (position % HarmonicRotors::blockLength == 0);
+    // A block is measured once its lowered samples are all there and its loudness is known.
+    for (;;)
+    {
+        const auto length = static_cast<int> (juce::jmin<juce::int64> (HarmonicRotors::blockLength, loweredLength - loweredPosition));
+
+        if (length <= 0 || blockPowers.empty() || lowered.front().size() < loweredUsed + static_cast<size_t> (length))
+            break;
+
+        const auto power = blockPowers.front();
+        blockPowers.pop_front();
+        measureBlock (length, power);
+    }
+
+    if (loweredUsed > keptBeforeDropping)
+    {
+        for (auto& channel : lowered)
+            channel.erase (channel.begin(), channel.begin() + static_cast<std::ptrdiff_t> (loweredUsed));
+
+        loweredUsed = 0;
+    }
+}
+
+void HarmonicWindowFit::measureBlock (int length, double power)
+{
     rotors.next();
     std::fill (blockReal.begin(), blockReal.end(), 0.0);
     std::fill (blockImag.begin(), blockImag.end(), 0.0);
 
     for (int ch = 0; ch < numChannels; ++ch)
     {
-        rotors.addTurnedBack (buffer.getReadPointer (ch, offset), length,
+        rotors.addTurnedBack (lowered[static_cast<size_t> (ch)].data() + loweredUsed, length,
                               blockReal.data() + ch * numHarmonics, blockImag.data() + ch * numHarmonics);
     }
 
-    levels.addBlock (position, length, blockReal, blockImag);
+    levels.addBlock (loweredPosition, length, blockReal, blockImag);
 
     auto& block = waiting[static_cast<size_t> (received % static_cast<juce::int64> (waiting.size()))];
-    block.position = position;
+    block.position = loweredPosition;
     block.length = length;
     block.real = blockReal;
     block.imag = blockImag;
-    double power = 0.0;
-
-    for (int ch = 0; ch < numChannels; ++ch)
-    {
-        const auto* samples = buffer.getReadPointer (ch, offset);
-
-        for (int n = 0; n < length; ++n)
-            power += juce::square (static_cast<double> (samples[n]));
-    }
-
-    totalPower += power / length;
+    totalPower += power;
     block.powerSoFar = totalPower;
     ++received;
-    position += length;
+    loweredPosition += length;
+    loweredUsed += static_cast<size_t> (length);
 
     for (; weighed + aroundBlocks < received; ++weighed)
         weigh (weighed);
@@ -125,6 +178,21 @@ void HarmonicWindowFit::addToWindows (const PendingBlock& block, double weight)
 
 HarmonicWindows HarmonicWindowFit::finish()
 {
+    // The last block's loudness, and half the low-pass of silence, which centres a lowered
+    // sample on the last input one.
+    if (samplesInBlock > 0)
+        blockPowers.push_back (powerInBlock / samplesInBlock);
+
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        auto& decimator = decimators[static_cast<size_t> (ch)];
+        const std::vector<float> silence (static_cast<size_t> ((decimator.getLength() - 1) / 2 + factor));
+        decimator.push (silence.data(), static_cast<int> (silence.size()), lowered[static_cast<size_t> (ch)]);
+    }
+
+    measureLowered();
+    jassert (loweredPosition == loweredLength);
+
     for (; weighed < received; ++weighed)
         weigh (weighed);
 
