@@ -1,5 +1,8 @@
 #include "subtraction/HarmonicWindowFit.h"
 
+#include "subtraction/ComplexTimes.h"
+
+#include <array>
 #include <cmath>
 
 namespace zel::host
@@ -34,7 +37,8 @@ HarmonicWindowFit::HarmonicWindowFit (double sampleRate, std::function<double (d
       rotors (sampleRate / factor, std::move (hzAtSeconds), harmonics), numChannels (channels),
       numHarmonics (static_cast<int> (harmonics.size())), hop (hopLength / factor),
       weights (static_cast<size_t> (numWindowsFor (numFrames, hopLength))),
-      blockReal (static_cast<size_t> (channels * numHarmonics)), blockImag (blockReal.size()),
+      blockReal (static_cast<size_t> (channels * numHarmonics)), blockImag (blockReal.size()), laterReal (blockReal.size()),
+      laterImag (blockReal.size()), risingPart (static_cast<size_t> (HarmonicRotors::blockLength)),
       levels (channels, numHarmonics, loweredLength),
       aroundBlocks (juce::jmax (1, juce::roundToInt (loudnessReachSeconds * sampleRate / (HarmonicRotors::blockLength * factor)))),
       waiting (static_cast<size_t> (2 * aroundBlocks + 2))
@@ -46,6 +50,8 @@ HarmonicWindowFit::HarmonicWindowFit (double sampleRate, std::function<double (d
     {
         block.real.resize (blockReal.size());
         block.imag.resize (blockReal.size());
+        block.laterReal.resize (blockReal.size());
+        block.laterImag.resize (blockReal.size());
     }
 
     sums.hop = hopLength;
@@ -114,11 +120,35 @@ void HarmonicWindowFit::measureBlock (int length, double power)
     rotors.next();
     std::fill (blockReal.begin(), blockReal.end(), 0.0);
     std::fill (blockImag.begin(), blockImag.end(), 0.0);
+    std::fill (laterReal.begin(), laterReal.end(), 0.0);
+    std::fill (laterImag.begin(), laterImag.end(), 0.0);
+
+    // The later of the two windows over the block rises as sin^2 across the hop (a block lies
+    // within one hop); the earlier one's share is the rest. Sample by sample, not at the block's
+    // centre: at the lowered rate a block is several milliseconds long, and a window held in
+    // steps would let in what sounds a step's rate beside each harmonic.
+    const auto along = static_cast<double> (loweredPosition % hop);
+    const auto halfTurn = juce::MathConstants<double>::pi / hop;
+    const auto step = std::polar (1.0, halfTurn);
+    auto turn = std::polar (1.0, halfTurn * along);
+    std::array<double, HarmonicRotors::blockLength> rising {};
+    double laterShare = 0.0;
+
+    for (int n = 0; n < length; ++n, turn = times (turn, step))
+    {
+        rising[static_cast<size_t> (n)] = 0.5 - 0.5 * turn.real();
+        laterShare += rising[static_cast<size_t> (n)];
+    }
 
     for (int ch = 0; ch < numChannels; ++ch)
     {
-        rotors.addTurnedBack (lowered[static_cast<size_t> (ch)].data() + loweredUsed, length,
-                              blockReal.data() + ch * numHarmonics, blockImag.data() + ch * numHarmonics);
+        const auto* samples = lowered[static_cast<size_t> (ch)].data() + loweredUsed;
+        rotors.addTurnedBack (samples, length, blockReal.data() + ch * numHarmonics, blockImag.data() + ch * numHarmonics);
+
+        for (int n = 0; n < length; ++n)
+            risingPart[static_cast<size_t> (n)] = static_cast<float> (rising[static_cast<size_t> (n)] * samples[n]);
+
+        rotors.addTurnedBack (risingPart.data(), length, laterReal.data() + ch * numHarmonics, laterImag.data() + ch * numHarmonics);
     }
 
     levels.addBlock (loweredPosition, length, blockReal, blockImag);
@@ -128,6 +158,9 @@ void HarmonicWindowFit::measureBlock (int length, double power)
     block.length = length;
     block.real = blockReal;
     block.imag = blockImag;
+    block.laterReal = laterReal;
+    block.laterImag = laterImag;
+    block.laterShare = laterShare;
     totalPower += power;
     block.powerSoFar = totalPower;
     ++received;
@@ -150,12 +183,10 @@ void HarmonicWindowFit::weigh (juce::int64 index)
 
 void HarmonicWindowFit::addToWindows (const PendingBlock& block, double weight)
 {
-    // The two windows over this block, weighted by their Hann shapes at its centre (they add to one).
-    const auto centre = static_cast<double> (block.position) + 0.5 * HarmonicRotors::blockLength;
-    const auto first = static_cast<int> (std::floor (centre / hop));
-    const auto along = (centre - static_cast<double> (first) * hop) / hop;
-    const auto rise = std::sin (0.5 * juce::MathConstants<double>::pi * along);
-    const double shares[2] = { 1.0 - rise * rise, rise * rise };
+    // The two windows over this block: the later one takes the sums weighed by its share, the
+    // earlier one the rest (the shares add to one).
+    const auto first = static_cast<int> (block.position / hop);
+    const double shares[2] = { block.length - block.laterShare, block.laterShare };
 
     for (int side = 0; side < 2; ++side)
     {
@@ -164,14 +195,15 @@ void HarmonicWindowFit::addToWindows (const PendingBlock& block, double weight)
         if (w >= sums.numWindows)
             continue;
 
-        spans[static_cast<size_t> (w)] += shares[side] * block.length;
-        weights[static_cast<size_t> (w)] += weight * shares[side] * block.length;
+        spans[static_cast<size_t> (w)] += shares[side];
+        weights[static_cast<size_t> (w)] += weight * shares[side];
 
         for (int ch = 0; ch < numChannels; ++ch)
             for (int k = 0; k < numHarmonics; ++k)
             {
                 const auto i = static_cast<size_t> (ch * numHarmonics + k);
-                sums.at (w, ch, k) += weight * shares[side] * std::complex<double> (block.real[i], block.imag[i]);
+                const std::complex<double> later (block.laterReal[i], block.laterImag[i]);
+                sums.at (w, ch, k) += weight * (side == 0 ? std::complex<double> (block.real[i], block.imag[i]) - later : later);
             }
     }
 }

@@ -17,7 +17,7 @@ namespace zel::host
     In each window this is the least-squares fit of a sinusoid that keeps to the phase: the
     windowed sum of the signal turned back by the harmonic's phase. The harmonics are far
     apart for a window half a second long, so each is fitted on its own. The sums are gathered a
-    short block at a time and weighted by the window at the block's centre.
+    short block at a time, each sample weighed by the two windows over it.
 
     The hum lies below a few kilohertz, so the signal is first lowered to a rate a few times its
     highest harmonic (a linear-phase low-pass flat to a ten-thousandth there, 80 dB down where
@@ -54,8 +54,10 @@ private:
     {
         juce::int64 position = 0; // in samples of the lowered rate
         int length = 0;
-        double powerSoFar = 0.0;        // the blocks' mean powers added up to this one
-        std::vector<double> real, imag; // [channel][harmonic]
+        double powerSoFar = 0.0;                  // the blocks' mean powers added up to this one
+        std::vector<double> real, imag;           // [channel][harmonic]: the block's sums
+        std::vector<double> laterReal, laterImag; // the same, each sample weighed by the later window's share
+        double laterShare = 0.0;                  // the later window's shares added up over the block
     };
 
     void measureLowered();
@@ -77,6 +79,8 @@ private:
     HarmonicWindows sums;
     std::vector<double> weights;              // per window: the sum of its weights over the samples
     std::vector<double> blockReal, blockImag; // [channel][harmonic]: the current block's sums
+    std::vector<double> laterReal, laterImag; // and weighed by the later window's share
+    std::vector<float> risingPart;            // a block of one channel, weighed by that share
     SpanLevels levels;
     std::vector<double> spans;         // per window: the sum of its Hann shape over the samples
     int aroundBlocks;                  // blocks either side whose power weighs a block
