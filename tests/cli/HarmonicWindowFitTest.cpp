@@ -8,7 +8,6 @@ namespace zel::host
 {
 namespace
 {
-constexpr double twoPi = juce::MathConstants<double>::twoPi;
 
 struct FitCase
 {
@@ -32,7 +31,7 @@ TEST (HarmonicWindowFit, MeasuresEachHarmonicAsItWentIn)
         { "50 Hz at 4 kHz, where the rate is not lowered", 4000.0, [] (double) { return 50.0; }, 0.0 },
     };
     const std::vector<int> harmonics { 1, 2, 3, 5, 8, 13, 20 };
-    constexpr double seconds = 4.0;
+    constexpr double lengthSeconds = 4.0;
 
     for (const auto& c : cases)
     {
@@ -46,7 +45,7 @@ TEST (HarmonicWindowFit, MeasuresEachHarmonicAsItWentIn)
         const auto highestHz = below.back() * 61.0;
         const auto decimation = HarmonicWindowFit::decimationFor (c.sampleRate, highestHz);
         const auto hop = juce::roundToInt (0.25 * c.sampleRate / (HarmonicRotors::blockLength * decimation)) * HarmonicRotors::blockLength * decimation;
-        const auto numFrames = static_cast<int> (seconds * c.sampleRate);
+        const auto numFrames = static_cast<int> (lengthSeconds * c.sampleRate);
 
         // The same phase the fit follows: the path's frequency integrated block by block.
         HarmonicRotors rotors (c.sampleRate, c.path, { 1 });
@@ -60,7 +59,7 @@ TEST (HarmonicWindowFit, MeasuresEachHarmonicAsItWentIn)
             {
                 const std::complex<double> fundamental (rotors.realAt (n)[0], rotors.imagAt (n)[0]);
                 auto phasor = fundamental;
-                double x = c.aboveHz > 0.0 ? 0.5 * std::sin (twoPi * c.aboveHz * (start + n) / c.sampleRate) : 0.0;
+                double x = c.aboveHz > 0.0 ? 0.5 * std::sin (juce::MathConstants<double>::twoPi * c.aboveHz * (start + n) / c.sampleRate) : 0.0;
 
                 for (int k = 1; k <= harmonics.back(); ++k, phasor *= fundamental)
                     if (std::find (below.begin(), below.end(), k) != below.end())

@@ -33,8 +33,10 @@ constexpr int reweightingRounds = 3;
 // one averages noise that is alike everywhere (under steady music the smallest would cost 2.5 dB
 // of the estimate's accuracy).
 constexpr double strayScales[] = { 0.1, 0.3, 1.0, 3.0 };
-// Every this many windows, one tells what each scale costs.
+// Every this many windows, one tells what each scale costs; a larger scale is taken only when
+// its means vary at most this share as much as the smallest one's.
 constexpr int scaleSampling = 4;
+constexpr double clearlyBetter = 0.5;
 // A harmonic is taken only when it is steady in at least this share of the windows.
 constexpr double leastSteadyShare = 0.25;
 // How often the turn around each window is fitted, each time along the last fit's phase.
@@ -255,7 +257,15 @@ double scaleFor (const HarmonicWindows& windows, int k, double number, const std
             totals[s] += variances[s];
     }
 
-    return strayScales[std::min_element (totals, totals + numScales) - totals];
+    // The smallest scale, unless a larger one clearly does better: where the two are close,
+    // leaning on the quiet moments keeps a note or a hit out of the mean.
+    size_t best = 0;
+
+    for (size_t s = 1; s < numScales; ++s)
+        if (totals[s] < clearlyBetter * totals[0] && totals[s] < totals[best])
+            best = s;
+
+    return strayScales[best];
 }
 } // namespace
 
