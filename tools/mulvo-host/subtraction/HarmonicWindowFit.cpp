@@ -1,6 +1,7 @@
 #include "subtraction/HarmonicWindowFit.h"
 
 #include "subtraction/ComplexTimes.h"
+#include "subtraction/Neighbourhood.h"
 
 #include <array>
 #include <cmath>
@@ -161,8 +162,7 @@ void HarmonicWindowFit::measureBlock (int length, double power)
     block.laterReal = laterReal;
     block.laterImag = laterImag;
     block.laterShare = laterShare;
-    totalPower += power;
-    block.powerSoFar = totalPower;
+    block.power = power;
     ++received;
     loweredPosition += length;
     loweredUsed += static_cast<size_t> (length);
@@ -173,12 +173,23 @@ void HarmonicWindowFit::measureBlock (int length, double power)
 
 void HarmonicWindowFit::weigh (juce::int64 index)
 {
-    // The mean power of the blocks around this one, as far as they reach into the signal.
+    // The power of the blocks around this one, as far as they reach into the signal, under a
+    // Hann shape: a block is shorter than a period of the hum, whose own power then rises and
+    // falls from block to block, and a plain mean over a span that is no whole number of its
+    // periods would let that ripple into the weights, and from them into every harmonic's fit
+    // (it held a clean hum to 70 dB, and made a steady tone of noise at harmonics the hum lacks).
     const auto size = static_cast<juce::int64> (waiting.size());
     const auto from = juce::jmax<juce::int64> (0, index - aroundBlocks), to = juce::jmin (received - 1, index + aroundBlocks);
-    const auto before = from > 0 ? waiting[static_cast<size_t> ((from - 1) % size)].powerSoFar : 0.0;
-    const auto power = juce::jmax (0.0, waiting[static_cast<size_t> (to % size)].powerSoFar - before) / static_cast<double> (to - from + 1);
-    addToWindows (waiting[static_cast<size_t> (index % size)], 1.0 / (power + 1.0e-30));
+    double power = 0.0, shapes = 0.0;
+
+    for (auto j = from; j <= to; ++j)
+    {
+        const auto shape = Neighbourhood::shapeAt (static_cast<int> (j - index), aroundBlocks);
+        power += shape * waiting[static_cast<size_t> (j % size)].power;
+        shapes += shape;
+    }
+
+    addToWindows (waiting[static_cast<size_t> (index % size)], 1.0 / (power / shapes + 1.0e-30));
 }
 
 void HarmonicWindowFit::addToWindows (const PendingBlock& block, double weight)

@@ -54,7 +54,7 @@ private:
     {
         juce::int64 position = 0; // in samples of the lowered rate
         int length = 0;
-        double powerSoFar = 0.0;                  // the blocks' mean powers added up to this one
+        double power = 0.0;                       // the input's mean power over the block
         std::vector<double> real, imag;           // [channel][harmonic]: the block's sums
         std::vector<double> laterReal, laterImag; // the same, each sample weighed by the later window's share
         double laterShare = 0.0;                  // the later window's shares added up over the block
@@ -82,10 +82,9 @@ private:
     std::vector<double> laterReal, laterImag; // and weighed by the later window's share
     std::vector<float> risingPart;            // a block of one channel, weighed by that share
     SpanLevels levels;
-    std::vector<double> spans;         // per window: the sum of its Hann shape over the samples
-    int aroundBlocks;                  // blocks either side whose power weighs a block
-    std::vector<PendingBlock> waiting; // a ring of the latest 2 x aroundBlocks + 2 blocks
-    double totalPower = 0.0;
+    std::vector<double> spans;             // per window: the sum of its Hann shape over the samples
+    int aroundBlocks;                      // blocks either side whose power weighs a block
+    std::vector<PendingBlock> waiting;     // a ring of the latest 2 x aroundBlocks + 2 blocks
     juce::int64 received = 0, weighed = 0; // blocks measured, and blocks added to their windows
 };
 } // namespace zel::host
