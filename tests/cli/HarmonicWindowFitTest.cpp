@@ -86,7 +86,7 @@ TEST (HarmonicWindowFit, MeasuresEachHarmonicAsItWentIn)
             for (size_t i = 0; i < below.size(); ++i)
             {
                 const auto wanted = amplitudeOf (below[i]);
-                EXPECT_LT (std::abs (windows.at (w, 0, static_cast<int> (i)) - wanted), 1.0e-3 * std::abs (wanted))
+                EXPECT_LT (std::abs (windows.at (w, 0, static_cast<int> (i)) - wanted), 3.0e-4 * std::abs (wanted))
                     << "window " << w << ", harmonic " << below[i];
             }
     }
