@@ -13,30 +13,6 @@ double gain (double db) { return std::pow (10.0, db / 20.0); }
 
 int lengthAt (double sampleRate) { return static_cast<int> (std::round (seconds * sampleRate)); }
 
-/** Mains hum of known phase: harmonics falling by `slopeDb` each, with a fixed uneven pattern. */
-juce::AudioBuffer<float> humOf (double sampleRate, int numChannels, double fundamentalDb, int harmonics, double slopeDb,
-                                const std::function<double (double)>& hzAt)
-{
-    const auto n = lengthAt (sampleRate);
-    juce::AudioBuffer<float> buffer (numChannels, n);
-    double phase = 0.0;
-
-    for (int i = 0; i < n; ++i)
-    {
-        double x = 0.0;
-
-        for (int k = 1; k <= harmonics; ++k)
-            x += gain (fundamentalDb - slopeDb * (k - 1) - (k % 2 == 0 ? 4.0 : 0.0)) * std::sin (k * phase + 0.9 * k * k);
-
-        for (int ch = 0; ch < numChannels; ++ch)
-            buffer.setSample (ch, i, static_cast<float> (x));
-
-        phase = std::fmod (phase + twoPi * hzAt (i / sampleRate) / sampleRate, twoPi);
-    }
-
-    return buffer;
-}
-
 juce::AudioBuffer<float> speechAt (double sampleRate, int numChannels)
 {
     double speechRate = 22050.0;
@@ -59,35 +35,6 @@ juce::AudioBuffer<float> speechAt (double sampleRate, int numChannels)
     for (int start = static_cast<int> (0.5 * sampleRate); start < n; start += resampledLength + static_cast<int> (sampleRate))
         for (int ch = 0; ch < numChannels; ++ch)
             buffer.addFrom (ch, start, resampled, 0, 0, juce::jmin (resampledLength, n - start), gain (-3.0) / peak);
-
-    return buffer;
-}
-
-/** Plucked bass notes exactly on 50, 100 and 150 Hz (and between), over soft pink noise. */
-juce::AudioBuffer<float> bassOnHarmonics (double sampleRate, std::vector<double>& onsets)
-{
-    static const double notes[] = { 50.0, 100.0, 75.0, 150.0, 50.0, 112.5, 100.0, 66.7 };
-    auto buffer = HumScenes::pinkNoise (1, sampleRate, seconds, -32.0, 7);
-    const auto n = buffer.getNumSamples();
-
-    for (int note = 0; note * 1.25 + 0.5 < seconds - 1.0; ++note)
-    {
-        const auto start = 0.5 + note * 1.25;
-        const auto hz = notes[note % 8];
-        onsets.push_back (start);
-
-        for (int i = 0; i < static_cast<int> (1.2 * sampleRate) && static_cast<int> (start * sampleRate) + i < n; ++i)
-        {
-            const auto t = i / sampleRate;
-            const auto envelope = std::min (t / 0.005, 1.0) * std::exp (-t / 0.5);
-            double x = 0.0;
-
-            for (int k = 1; k <= 6; ++k)
-                x += std::sin (twoPi * k * hz * t + 0.3 * note * k) / (k * k);
-
-            buffer.addSample (0, static_cast<int> (start * sampleRate) + i, static_cast<float> (gain (-10.0) * envelope * x));
-        }
-    }
 
     return buffer;
 }
@@ -131,7 +78,7 @@ QualityCase withHum (juce::String name, juce::String description, double sampleR
     c.name = std::move (name);
     c.description = std::move (description);
     c.sampleRate = sampleRate;
-    c.hum = humOf (sampleRate, clean.getNumChannels(), fundamentalDb, harmonics, slopeDb, hzAt);
+    c.hum = HumScenes::slopedHum (clean.getNumChannels(), sampleRate, seconds, fundamentalDb, harmonics, slopeDb, hzAt);
     c.clean = std::move (clean);
     c.hzAt = std::move (hzAt);
     c.numHarmonics = harmonics;
@@ -161,11 +108,11 @@ std::vector<QualityCase> makeQualityCases()
 
     std::vector<double> bassOnsets;
     cases.push_back (withHum ("bass-on-harmonics", "bass notes on 50/100/150 Hz, hum at -35 dBFS, 44.1 kHz", 44100.0,
-                              bassOnHarmonics (44100.0, bassOnsets), -35.0, 6, 3.0, steady (50.0)));
+                              HumScenes::pluckedBassOnHarmonics (44100.0, seconds, bassOnsets), -35.0, 6, 3.0, steady (50.0)));
     cases.back().onsets = bassOnsets;
     bassOnsets.clear();
     cases.push_back (withHum ("bass-on-harmonics-48k", "bass notes on 50/100/150 Hz, hum at -30 dBFS, 48 kHz", 48000.0,
-                              bassOnHarmonics (48000.0, bassOnsets), -30.0, 6, 3.0, steady (50.0)));
+                              HumScenes::pluckedBassOnHarmonics (48000.0, seconds, bassOnsets), -30.0, 6, 3.0, steady (50.0)));
     cases.back().onsets = bassOnsets;
 
     std::vector<double> drumOnsets;

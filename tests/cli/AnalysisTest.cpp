@@ -47,8 +47,7 @@ struct Scene
     juce::String name;
     double sampleRate;
     std::function<juce::AudioBuffer<float> (double rate)> make;
-    std::function<double (double)> humPath; // empty: no hum
-    bool pathHeld = false;                  // the fundamental's path within 0.05 Hz RMS
+    std::function<double (double)> humPath; // empty: no hum; else the fundamental's path, to be held within 0.05 Hz RMS
 };
 
 constexpr double sceneSeconds = 20.0;
@@ -73,18 +72,30 @@ std::vector<Scene> movingAndHiddenHumScenes()
         return bass;
     };
 
+    const auto pluckedBass = [] (double rate) {
+        std::vector<double> onsets;
+        return HumScenes::pluckedBassOnHarmonics (rate, sceneSeconds, onsets);
+    };
+
     std::vector<Scene> scenes;
 
     for (const auto rate : { 44100.0, 48000.0, 96000.0 })
-        scenes.push_back ({ "hum drifting 0.1 Hz/s", rate, [=] (double r) { return humOver (roomTone (r), r, -30.0, drifting); }, drifting, true });
-
-    for (const auto rate : { 44100.0, 48000.0 })
     {
+        scenes.push_back ({ "hum drifting 0.1 Hz/s", rate, [=] (double r) { return humOver (roomTone (r), r, -30.0, drifting); }, drifting });
         scenes.push_back ({ "hum wobbling 0.3 Hz, 15 dB under broadband music", rate,
-                            [=] (double r) { return humOver (loudMusic (r), r, -35.0, wobbling); }, wobbling, true });
+                            [=] (double r) { return humOver (loudMusic (r), r, -35.0, wobbling); }, wobbling });
         scenes.push_back ({ "hum 15 dB under a bass line on its harmonics", rate,
                             [=] (double r) { return humOver (bassOnHarmonics (r), r, -35.0, steady (50.0)); }, steady (50.0) });
+        // The quality benchmark's: six harmonics, every one of them under a note most of the time.
+        scenes.push_back ({ "hum with six harmonics 25 dB under plucked bass notes on them", rate,
+                            [=] (double r) {
+                                auto audio = pluckedBass (r);
+                                HumScenes::mixInto (audio, HumScenes::slopedHum (1, r, sceneSeconds, -35.0, 6, 3.0, steady (50.0)));
+                                return audio;
+                            },
+                            steady (50.0) });
         scenes.push_back ({ "a bass line on the harmonics of 50 Hz", rate, bassOnHarmonics, {} });
+        scenes.push_back ({ "plucked bass notes on the harmonics of 50 Hz", rate, pluckedBass, {} });
     }
 
     return scenes;
@@ -184,7 +195,7 @@ TEST_F (HumAnalysisOfARecording, KeepsHoldOfHumThatDriftsOrHidesAndFindsNoneInMu
         if (hasHum && analysis.hum)
         {
             const auto error = rmsErrorAlong (analysis, scene.humPath);
-            EXPECT_TRUE (error <= 0.05 || ! scene.pathHeld) << error;
+            EXPECT_LE (error, 0.05);
             std::cout << "; fundamental " << juce::String (error, 4) << " Hz RMS from the true path";
         }
 

@@ -130,6 +130,78 @@ TEST_F (AutomaticRender, CutsEveryHarmonicFoundByTwentyDecibelsAndLeavesAHumFree
     EXPECT_EQ (bytesOf (job.output), bytesOf (job.input));
 }
 
+TEST_F (AutomaticRender, CutsOnlyAsDeepAsTheStrongestHarmonicNeedsAndOnlyAsWideAsItsDriftNeeds)
+{
+    struct Case
+    {
+        const char* name;
+        double humDb;
+        std::function<double (double)> path;
+        bool steady; // the narrowest, shallowest cut that reaches it does
+    };
+
+    const Case cases[] = {
+        { "faint steady hum", -55.0, [] (double) { return 50.0; }, true },
+        { "hum drifting 0.1 Hz/s", -50.0, [] (double t) { return 59.5 + 0.1 * t; }, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto audio = HumScenes::pinkNoise (1, recordingRate, 10.0, -40.0, 17);
+        HumScenes::mixInto (audio, HumScenes::hum (1, recordingRate, 10.0, c.humDb, c.path));
+        writeWav (file ("hummy.wav"), audio);
+
+        RenderJob job;
+        job.plugin = builtPlugin();
+        job.automatic = true;
+        job.input = file ("hummy.wav");
+        job.output = file ("clean.wav");
+        const auto result = render (job);
+        ASSERT_TRUE (result.analysis.hum) << result.analysis.reason;
+        const auto& chosen = result.suggestion;
+
+        // The harmonic that needs the deepest cut: the most prominent one the cut reaches.
+        HarmonicFinding strongest;
+
+        for (const auto& h : result.analysis.harmonics)
+            if (h.present && h.number <= chosen.harmonics && h.prominenceDb > strongest.prominenceDb)
+                strongest = h;
+
+        const auto needed = strongest.prominenceDb + SuggestedSettings::marginBelowFloorDb;
+        ASSERT_LT (needed, 45.0) << "the case must leave the depth a choice";
+
+        if (c.steady)
+        {
+            // Centred on the hum, the cut is as deep there as its depth: no deeper than needed.
+            EXPECT_NEAR (chosen.depth, needed, 0.15);
+            EXPECT_DOUBLE_EQ (chosen.q, 40.0);
+            const auto& row = result.hum.rows[static_cast<size_t> (strongest.number - 1)];
+            EXPECT_GE (row.beforeDb - row.afterDb, strongest.prominenceDb - 1.0) << "harmonic " << strongest.number;
+        }
+        else
+        {
+            // Off its centre the cut is shallower: it reaches the ends of the drift by cutting
+            // deeper or wider than a steady hum needs, never both to the limit.
+            EXPECT_GT (chosen.depth, needed + 0.5);
+            EXPECT_LT (chosen.depth, 48.0);
+            EXPECT_GT (chosen.q, 5.0);
+        }
+
+        // What it costs, in the band from half the fundamental to half a harmonic above the last cut.
+        EXPECT_NEAR (chosen.cost.fromHz, 0.5 * chosen.freq, 1.0e-9);
+        EXPECT_NEAR (chosen.cost.toHz, (chosen.harmonics + 0.5) * chosen.freq, 1.0e-9);
+        EXPECT_GT (chosen.cost.cutHz, 0.0);
+        EXPECT_LT (chosen.cost.cutHz, chosen.cost.toHz - chosen.cost.fromHz);
+        EXPECT_LT (chosen.cost.meanGainDb, 0.0);
+        EXPECT_TRUE (chosen.describeCost().contains (juce::String (chosen.cost.cutHz, 1) + " of the"));
+
+        std::cout << "[ measured ] " << c.name << ": strongest reachable harmonic " << strongest.number << ", "
+                  << juce::String (strongest.prominenceDb, 1) << " dB over its floor; chose " << chosen.describe() << "; "
+                  << chosen.describeCost() << "\n";
+    }
+}
+
 TEST_F (AutomaticRender, FollowingADriftingHumLeavesLessOfItThanAFixedCutAndNoClicks)
 {
     const auto sweep = [] (double t) { return 49.0 + 2.0 * t / 60.0; };

@@ -86,6 +86,29 @@ juce::AudioBuffer<float> hum (int numChannels, double sampleRate, double seconds
     return buffer;
 }
 
+juce::AudioBuffer<float> slopedHum (int numChannels, double sampleRate, double seconds, double fundamentalDb, int harmonics,
+                                    double slopeDb, const std::function<double (double)>& hzAtSeconds)
+{
+    const auto n = lengthOf (sampleRate, seconds);
+    juce::AudioBuffer<float> buffer (numChannels, n);
+    double phase = 0.0;
+
+    for (int i = 0; i < n; ++i)
+    {
+        double x = 0.0;
+
+        for (int k = 1; k <= harmonics; ++k)
+            x += gain (fundamentalDb - slopeDb * (k - 1) - (k % 2 == 0 ? 4.0 : 0.0)) * std::sin (k * phase + 0.9 * k * k);
+
+        for (int ch = 0; ch < numChannels; ++ch)
+            buffer.setSample (ch, i, static_cast<float> (x));
+
+        phase = std::fmod (phase + twoPi * hzAtSeconds (i / sampleRate) / sampleRate, twoPi);
+    }
+
+    return buffer;
+}
+
 juce::AudioBuffer<float> bassLine (int numChannels, double sampleRate, double seconds, double peakDb, int seed,
                                    const std::vector<double>& chosenNotes)
 {
@@ -117,6 +140,34 @@ juce::AudioBuffer<float> bassLine (int numChannels, double sampleRate, double se
         }
 
         start += length;
+    }
+
+    return buffer;
+}
+
+juce::AudioBuffer<float> pluckedBassOnHarmonics (double sampleRate, double seconds, std::vector<double>& onsets)
+{
+    static const double notes[] = { 50.0, 100.0, 75.0, 150.0, 50.0, 112.5, 100.0, 66.7 };
+    auto buffer = pinkNoise (1, sampleRate, seconds, -32.0, 7);
+    const auto n = buffer.getNumSamples();
+
+    for (int note = 0; note * 1.25 + 0.5 < seconds - 1.0; ++note)
+    {
+        const auto start = 0.5 + note * 1.25;
+        const auto hz = notes[note % 8];
+        onsets.push_back (start);
+
+        for (int i = 0; i < static_cast<int> (1.2 * sampleRate) && static_cast<int> (start * sampleRate) + i < n; ++i)
+        {
+            const auto t = i / sampleRate;
+            const auto envelope = std::min (t / 0.005, 1.0) * std::exp (-t / 0.5);
+            double x = 0.0;
+
+            for (int k = 1; k <= 6; ++k)
+                x += std::sin (twoPi * k * hz * t + 0.3 * note * k) / (k * k);
+
+            buffer.addSample (0, static_cast<int> (start * sampleRate) + i, static_cast<float> (gain (-10.0) * envelope * x));
+        }
     }
 
     return buffer;

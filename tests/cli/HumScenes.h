@@ -23,10 +23,21 @@ juce::AudioBuffer<float> pinkNoise (int numChannels, double sampleRate, double s
 juce::AudioBuffer<float> hum (int numChannels, double sampleRate, double seconds, double fundamentalDb,
                               const std::function<double (double)>& hzAtSeconds);
 
+/** Hum with any number of harmonics, each slopeDb under the one before and the even ones
+        4 dB lower still, the same on every channel (the quality benchmark's). */
+juce::AudioBuffer<float> slopedHum (int numChannels, double sampleRate, double seconds, double fundamentalDb, int harmonics,
+                                    double slopeDb, const std::function<double (double)>& hzAtSeconds);
+
 /** A synthesised bass line: notes (49, 55, 58.3, 98 Hz and others, or those given) of 0.2
         to 2 s, each with a sharp attack, a decay and ten harmonics, peaking near peakDb. No hum. */
 juce::AudioBuffer<float> bassLine (int numChannels, double sampleRate, double seconds, double peakDb, int seed,
                                    const std::vector<double>& notes = {});
+
+/** Plucked bass notes on 50, 100 and 150 Hz and between (six harmonics each, a 5 ms attack and
+        a 0.5 s decay), one every 1.25 s, peaking near -10 dBFS over pink noise at -32 dBFS, mono:
+        a bass line that plays the hum's own harmonics most of the time. Each note's start, in
+        seconds, is appended to onsets. No hum. */
+juce::AudioBuffer<float> pluckedBassOnHarmonics (double sampleRate, double seconds, std::vector<double>& onsets);
 
 /** Silences the audio outside the given (start, end) stretches, in seconds, with 10 ms
         fades: hum switched on and off. */

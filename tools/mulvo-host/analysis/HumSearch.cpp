@@ -2,11 +2,13 @@
 
 #include "analysis/HumSegments.h"
 #include "analysis/HumTrackChoice.h"
+#include "analysis/LongSteadyHum.h"
 #include "analysis/StretchSearch.h"
 #include "analysis/TrackRefinement.h"
 #include "base/Interruption.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace zel::host
 {
@@ -15,6 +17,8 @@ namespace
 constexpr int framesPerStretch = 5;
 constexpr int fewestFrames = 3;
 constexpr double mostAFundamentalMoves = 1.5; // Hz from the median, over a whole file
+constexpr double agreeingWithin = 0.05;       // Hz: stretches' best fits this close found one tone
+constexpr size_t mostCandidates = 3;          // for the long stretches
 
 double median (std::vector<double> values)
 {
@@ -131,8 +135,53 @@ std::vector<FundamentalPoint> refinedTrack (const FramePlayer& play, const HumAn
     return refinement.track (analysis);
 }
 
+/** The fundamentals the stretches' best fits agree on (within 0.05 Hz either side), those most
+    agree on first, a few at most, each agreed on by two stretches at least. */
+std::vector<double> mostAgreedFundamentals (const std::vector<StretchSearch>& searches)
+{
+    std::vector<double> fits;
+
+    for (const auto& s : searches)
+        if (! s.best.harmonics.empty())
+            fits.push_back (s.best.fundamental);
+
+    std::sort (fits.begin(), fits.end());
+    std::vector<double> candidates;
+
+    while (candidates.size() < mostCandidates)
+    {
+        auto mostFrom = fits.end(), mostTo = fits.end();
+
+        for (auto from = fits.begin(); from != fits.end(); ++from)
+        {
+            const auto to = std::upper_bound (from, fits.end(), *from + 2.0 * agreeingWithin);
+
+            if (mostFrom == fits.end() || to - from > mostTo - mostFrom)
+                std::tie (mostFrom, mostTo) = std::make_pair (from, to);
+        }
+
+        if (mostTo - mostFrom < 2)
+            break;
+
+        candidates.push_back (median ({ mostFrom, mostTo }));
+        fits.erase (mostFrom, mostTo);
+    }
+
+    return candidates;
+}
+
+double shareOf (const std::vector<const StretchFinding*>& stretches, int numFrames)
+{
+    std::vector<bool> covered (static_cast<size_t> (numFrames), false);
+
+    for (const auto* s : stretches)
+        std::fill (covered.begin() + s->first, covered.begin() + s->first + s->count, true);
+
+    return static_cast<double> (std::count (covered.begin(), covered.end(), true)) / std::max (1, numFrames);
+}
+
 void describeHum (HumAnalysis& analysis, const FramePlayer& play, const FrameBins& frameBins,
-                  const std::vector<const StretchFinding*>& humStretches)
+                  const std::vector<const StretchFinding*>& humStretches, bool redrawTrack)
 {
     std::vector<double> fundamentals;
 
@@ -147,7 +196,9 @@ void describeHum (HumAnalysis& analysis, const FramePlayer& play, const FrameBin
     analysis.highest = *std::max_element (fundamentals.begin(), fundamentals.end());
     analysis.harmonics = harmonicsOver (humStretches, analysis.fundamental);
     analysis.segments = humSegments (frameBins, humStretches, analysis.seconds);
-    analysis.track = refinedTrack (play, analysis, humFramesOf (frameBins, humStretches));
+
+    if (redrawTrack)
+        analysis.track = refinedTrack (play, analysis, humFramesOf (frameBins, humStretches));
 
     for (const auto& p : analysis.track)
     {
@@ -179,10 +230,29 @@ HumAnalysis findHum (const FramePlayer& play, double seconds)
     }
 
     const auto humStretches = agreeingHumStretches (searched.findings);
-    analysis.hum = ! humStretches.empty();
 
-    if (analysis.hum)
-        describeHum (analysis, play, frameBins, humStretches);
+    // Where the short stretches found no hum, or not all along, a steady hum that a bass line
+    // covers note after note may still hold over long ones (LongSteadyHum.h): the long
+    // stretches' finding stands where it covers more of the recording.
+    std::vector<StretchFinding> longStretches;
+    std::vector<const StretchFinding*> longHum;
+    const auto candidates = mostAgreedFundamentals (searched.findings);
+
+    if (shareOf (humStretches, frameBins.getNumFrames()) < 1.0 && ! candidates.empty())
+    {
+        longStretches = LongSteadyHum::find (play, candidates);
+
+        for (const auto& s : longStretches)
+            longHum.push_back (&s);
+    }
+
+    const auto useLong = shareOf (longHum, frameBins.getNumFrames()) > shareOf (humStretches, frameBins.getNumFrames());
+    analysis.hum = ! humStretches.empty() || useLong;
+
+    if (useLong)
+        describeHum (analysis, play, frameBins, longHum, false);
+    else if (analysis.hum)
+        describeHum (analysis, play, frameBins, humStretches, true);
     else
         describeNoHum (analysis, searched.findings);
 

@@ -6,9 +6,7 @@ namespace zel::host
 {
 namespace
 {
-// How far under its local floor a harmonic is taken: enough that what is left is lost in
-// what surrounds it, no more.
-constexpr double marginBelowFloor = 3.0;
+constexpr double marginBelowFloor = SuggestedSettings::marginBelowFloorDb;
 // How far the automation may leave the path: its hysteresis (0.6 of a 0.1 Hz step) and the
 // path's own error.
 constexpr double followingError = 0.08;

@@ -27,6 +27,10 @@ struct SettingLimits
     automation's reach of the path when `following` it (render --track). */
 struct SuggestedSettings
 {
+    /** How far under its local floor a harmonic is taken: enough that what is left is lost in
+        what surrounds it, no more. */
+    static constexpr double marginBelowFloorDb = 3.0;
+
     double freq = 0.0, depth = 0.0, q = 0.0;
     int harmonics = 0;
     std::vector<int> unreachable; // present harmonics above the highest the plug-in cuts
