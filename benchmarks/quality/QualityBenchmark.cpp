@@ -3,7 +3,10 @@
 // notch filters of ffmpeg and sox set at the true harmonics. Writes a markdown table and a
 // picture of the spectra. Not a test: it measures, and says which targets are met.
 //
-//   mulvo-quality-benchmark MULVO-HOST WORK-FOLDER TABLE.md PICTURE.png
+//   mulvo-quality-benchmark MULVO-HOST WORK-FOLDER TABLE.md PICTURE.png [CASE...]
+//
+// Named cases run alone (while changing a method, to see its cases sooner); the picture is drawn
+// only when its case runs.
 
 #include "QualityCases.h"
 #include "QualityScores.h"
@@ -256,11 +259,16 @@ juce::String runCase (const QualityCase& c, const std::vector<Method>& methods, 
 
 int main (int argc, char* argv[])
 {
-    if (argc != 5)
+    if (argc < 5)
     {
-        std::cerr << "usage: mulvo-quality-benchmark MULVO-HOST WORK-FOLDER TABLE.md PICTURE.png\n";
+        std::cerr << "usage: mulvo-quality-benchmark MULVO-HOST WORK-FOLDER TABLE.md PICTURE.png [CASE...]\n";
         return 2;
     }
+
+    juce::StringArray only;
+
+    for (int i = 5; i < argc; ++i)
+        only.add (argv[i]);
 
     const juce::ScopedJuceInitialiser_GUI juce;
     const auto here = juce::File::getCurrentWorkingDirectory();
@@ -270,7 +278,8 @@ int main (int argc, char* argv[])
     SpectrumPanels picture;
 
     for (const auto& c : makeQualityCases())
-        markdown << runCase (c, methods, here.getChildFile (argv[2]), verdicts, picture);
+        if (only.isEmpty() || only.contains (c.name))
+            markdown << runCase (c, methods, here.getChildFile (argv[2]), verdicts, picture);
 
     markdown << "\nTargets for `--subtract`: " << (verdicts.checked - verdicts.missed.size()) << " of " << verdicts.checked << " met.";
 
@@ -280,11 +289,14 @@ int main (int argc, char* argv[])
     markdown << "\n";
     here.getChildFile (argv[3]).replaceWithText (markdown);
 
+    std::cout << markdown;
+
+    if (picture.panels.empty())
+        return 0;
+
     juce::FileOutputStream png (here.getChildFile (argv[4]));
     png.setPosition (0);
     png.truncate();
     juce::PNGImageFormat().writeImageToStream (picture.draw(), png);
-
-    std::cout << markdown;
     return 0;
 }

@@ -19,6 +19,8 @@ public:
     void push (const float* samples, int numSamples, std::vector<float>& output);
 
     int getFactor() const noexcept { return factor; }
+    /** The low-pass's length: output n is centred on input n x factor + (length - 1) / 2. */
+    int getLength() const noexcept { return static_cast<int> (taps.size()); }
     /** How many outputs numInputs samples pushed in all give. */
     long long outputsFor (long long numInputs) const noexcept
     {

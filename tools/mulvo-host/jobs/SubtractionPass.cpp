@@ -35,10 +35,19 @@ bool nearHum (const HumAnalysis& analysis, double seconds)
     });
 }
 
-int hopFor (double sampleRate)
+/** The highest frequency the windows measure: the top harmonic wherever the fundamental goes,
+    with room for the smoothed track to reach a little beyond analysis's points. */
+double highestHzOf (const std::vector<int>& harmonics, const HumAnalysis& analysis)
 {
-    const auto blocks = juce::roundToInt (hopSeconds * sampleRate / HarmonicRotors::blockLength);
-    return juce::jmax (1, blocks) * HarmonicRotors::blockLength;
+    constexpr double room = 1.01;
+    return harmonics.empty() ? 0.0 : harmonics.back() * juce::jmax (analysis.highest, analysis.fundamental) * room;
+}
+
+/** A quarter second, to the nearest whole number of the fit's blocks at its lowered rate. */
+int hopFor (double sampleRate, int decimation)
+{
+    const auto unit = HarmonicRotors::blockLength * decimation;
+    return juce::jmax (1, juce::roundToInt (hopSeconds * sampleRate / unit)) * unit;
 }
 } // namespace
 
@@ -85,7 +94,9 @@ SubtractionPass::SubtractionPass (AudioFileReader& reader, const HumAnalysis& an
 {
     const auto& facts = reader.getFacts();
     const auto hzAt = [this] (double t) { return path.hzAt (t); };
-    HarmonicWindowFit fit (facts.sampleRate, hzAt, harmonics, facts.numChannels, hopFor (facts.sampleRate), facts.numFrames);
+    const auto highestHz = highestHzOf (harmonics, analysis);
+    const auto hop = hopFor (facts.sampleRate, HarmonicWindowFit::decimationFor (facts.sampleRate, highestHz));
+    HarmonicWindowFit fit (facts.sampleRate, hzAt, harmonics, facts.numChannels, hop, facts.numFrames, highestHz);
     juce::AudioBuffer<float> buffer (facts.numChannels, chunkLength());
 
     for (juce::int64 position = 0; position < facts.numFrames; position += chunkLength())

@@ -1,5 +1,6 @@
 #include "subtraction/SteadyHum.h"
 
+#include "subtraction/ComplexTimes.h"
 #include "subtraction/LocalTurn.h"
 #include "subtraction/Median.h"
 #include "subtraction/Neighbourhood.h"
@@ -7,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <limits>
 #include <numeric>
 
 namespace zel::host
@@ -23,9 +26,17 @@ constexpr double outlierSpread = 3.0, outlierShare = 0.1;
 // A harmonic analysis did not find is taken only where its mean stands this far (in power)
 // above the uncertainty the neighbours' scatter leaves in it: two standard deviations.
 constexpr double steadyAboveScatter = 4.0;
-// How often the weights are refined, and the least distance they count (a share of the typical).
+// How often the weights are refined.
 constexpr int reweightingRounds = 3;
-constexpr double strayFloor = 0.1;
+// The distances below which a neighbour counts fully, as shares of the typical distance, tried
+// for each harmonic: a small one leans on the few quiet moments between words and hits, a large
+// one averages noise that is alike everywhere (under steady music the smallest would cost 2.5 dB
+// of the estimate's accuracy).
+constexpr double strayScales[] = { 0.1, 0.3, 1.0, 3.0 };
+// Every this many windows, one tells what each scale costs; a larger scale is taken only when
+// its means vary at most this share as much as the smallest one's.
+constexpr int scaleSampling = 4;
+constexpr double clearlyBetter = 0.5;
 // A harmonic is taken only when it is steady in at least this share of the windows.
 constexpr double leastSteadyShare = 0.25;
 // How often the turn around each window is fitted, each time along the last fit's phase.
@@ -102,15 +113,19 @@ Neighbours neighboursOf (const HarmonicWindows& windows, int k, int w, double nu
     const auto centre = std::clamp (inward, w - edgeLean, w + edgeLean);
     const auto first = std::max (0, centre - reach), last = std::min (windows.numWindows - 1, centre + reach);
 
+    near.shape.reserve (static_cast<size_t> (last - first + 1));
+    near.values.reserve (static_cast<size_t> ((last - first + 1) * windows.numChannels));
+
     for (int i = first; i <= last; ++i)
     {
         if (! Neighbourhood::counts (windows, i))
             continue;
 
         near.shape.push_back (Neighbourhood::shapeAt (i - centre, reach));
+        const auto back = std::polar (1.0, -number * (phase[static_cast<size_t> (i)] - phase[static_cast<size_t> (w)] + extra * (i - w)));
 
         for (int ch = 0; ch < windows.numChannels; ++ch)
-            near.values.push_back (windows.at (i, ch, k) * std::polar (1.0, -number * (phase[static_cast<size_t> (i)] - phase[static_cast<size_t> (w)] + extra * (i - w))));
+            near.values.push_back (times (windows.at (i, ch, k), back));
     }
 
     return near;
@@ -134,11 +149,19 @@ std::vector<Complex> medianOf (const Neighbours& near)
     return middle;
 }
 
-/** Weights that trust the neighbours which agree with the steady tone: those that stand far
-    apart (a note, a knock) are left out, and the rest count less the further they stray, so
-    the quiet moments between words or notes carry the estimate. Refined a few times from the
-    median (iteratively reweighted least squares with a Cauchy weight). */
-std::vector<double> agreementWeights (const Neighbours& near)
+/** Weights that trust the neighbours which agree with the steady tone, and what the mean they
+    give is worth. */
+struct Agreement
+{
+    std::vector<double> weights;
+    double variance = 0.0; // the weighted mean's variance, as an M-estimate's (the sandwich form)
+};
+
+/** Those that stand far apart (a note, a knock) are left out, and the rest count less the further
+    they stray beyond `scale` times the typical distance, so with a small scale the quiet moments
+    between words or notes carry the estimate. Refined a few times from the median (iteratively
+    reweighted least squares with a Cauchy weight). */
+Agreement agreementOf (const Neighbours& near, double scale)
 {
     auto centre = medianOf (near);
     auto distances = near.distancesFrom (centre);
@@ -148,27 +171,43 @@ std::vector<double> agreementWeights (const Neighbours& near)
         centreSize += std::norm (c);
 
     const auto limit = std::max (outlierSpread * median (distances), outlierShare * std::sqrt (centreSize));
-    std::vector<double> weights (near.size());
+    Agreement agreement;
+    agreement.weights.resize (near.size());
+    auto floor = 1.0e-30;
 
     for (int round = 0; round < reweightingRounds; ++round)
     {
-        const auto typical = median (distances);
-        const auto floor = std::max (juce::square (strayFloor * typical), 1.0e-30);
+        floor = std::max (juce::square (scale * median (distances)), 1.0e-30);
 
         for (size_t i = 0; i < near.size(); ++i)
-            weights[i] = distances[i] > limit ? 0.0 : near.shape[i] / (juce::square (distances[i]) + floor);
+            agreement.weights[i] = distances[i] > limit ? 0.0 : near.shape[i] / (juce::square (distances[i]) + floor);
 
-        distances = near.distancesFrom (near.weightedMean (weights));
+        distances = near.distancesFrom (near.weightedMean (agreement.weights));
     }
 
-    return weights;
+    // The mean solves sum psi = 0 with psi(d) = shape d / (1 + d^2 / floor): its variance is
+    // sum psi^2 over the square of sum psi', which counts what the down-weighted moments lose.
+    double spread = 0.0, slope = 0.0;
+
+    for (size_t i = 0; i < near.size(); ++i)
+    {
+        if (distances[i] > limit)
+            continue;
+
+        const auto share = 1.0 / (1.0 + juce::square (distances[i]) / floor);
+        spread += juce::square (near.shape[i] * share * distances[i]);
+        slope += near.shape[i] * share * share;
+    }
+
+    agreement.variance = slope > 0.0 ? spread / (slope * slope) : std::numeric_limits<double>::max();
+    return agreement;
 }
 
 /** The weighted mean of the neighbours; zero unless it stands clear of their scatter, when the
     harmonic has to prove itself. */
-std::vector<Complex> steadyMean (const Neighbours& near, bool mustProveSteady)
+std::vector<Complex> steadyMean (const Neighbours& near, double scale, bool mustProveSteady)
 {
-    const auto weights = agreementWeights (near);
+    const auto weights = agreementOf (near, scale).weights;
     const auto mean = near.weightedMean (weights);
 
     if (! mustProveSteady)
@@ -192,6 +231,41 @@ std::vector<Complex> steadyMean (const Neighbours& near, bool mustProveSteady)
         return std::vector<Complex> (mean.size());
 
     return mean;
+}
+
+/** The scale (strayScales) whose means of harmonic k vary least, summed over every few windows:
+    the one that suits what sounds beside this harmonic throughout the file. */
+double scaleFor (const HarmonicWindows& windows, int k, double number, const std::vector<double>& phase,
+                 const std::vector<double>& extra)
+{
+    constexpr auto numScales = std::size (strayScales);
+    double totals[numScales] = {};
+
+    for (int w = 0; w < windows.numWindows; w += scaleSampling)
+    {
+        const auto near = neighboursOf (windows, k, w, number, phase, extra[static_cast<size_t> (w)]);
+        double variances[numScales] = {};
+        auto usable = near.size() > 0;
+
+        for (size_t s = 0; s < numScales && usable; ++s)
+        {
+            variances[s] = agreementOf (near, strayScales[s]).variance;
+            usable = variances[s] < std::numeric_limits<double>::max();
+        }
+
+        for (size_t s = 0; s < numScales && usable; ++s)
+            totals[s] += variances[s];
+    }
+
+    // The smallest scale, unless a larger one clearly does better: where the two are close,
+    // leaning on the quiet moments keeps a note or a hit out of the mean.
+    size_t best = 0;
+
+    for (size_t s = 1; s < numScales; ++s)
+        if (totals[s] < clearlyBetter * totals[0] && totals[s] < totals[best])
+            best = s;
+
+    return strayScales[best];
 }
 } // namespace
 
@@ -237,11 +311,13 @@ HumModel of (const HarmonicWindows& windows, const std::vector<int>& numbers, co
     for (int k = 0; k < windows.numHarmonics; ++k)
     {
         const auto number = static_cast<double> (numbers[static_cast<size_t> (k)]);
+        const auto scale = scaleFor (windows, k, number, phase, extra);
 
         for (int w = 0; w < windows.numWindows; ++w)
         {
             const auto turn = number * (turnAt[static_cast<size_t> (w)] + extra[static_cast<size_t> (w)]);
-            const auto mean = steadyMean (neighboursOf (windows, k, w, number, phase, extra[static_cast<size_t> (w)]), ! found[static_cast<size_t> (k)]);
+            const auto mean = steadyMean (neighboursOf (windows, k, w, number, phase, extra[static_cast<size_t> (w)]), scale,
+                                          ! found[static_cast<size_t> (k)]);
             // The windows measured a turning tone a little short: a window spans two hops.
             const auto gain = hannGainAt (turn / juce::MathConstants<double>::pi);
 
