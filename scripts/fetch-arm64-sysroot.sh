@@ -54,6 +54,8 @@ if [ ! -f "$sysroot/packages.txt" ] || [ "$(cat "$sysroot/requested.txt" 2> /dev
     db="$sysroot.partial/var/lib/dpkg"
     : > "$db/status"
     printf 'amd64\n%s\n' "$arch" > "$db/arch"
+    # The layout that names a file list after its package's architecture (dpkg's own since 1.16).
+    echo 1 > "$db/info/format"
     for deb in "$work"/*.deb; do
         name="$(dpkg-deb -f "$deb" Package)"
         dpkg-deb -x "$deb" "$sysroot.partial"
