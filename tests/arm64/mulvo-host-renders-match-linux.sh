@@ -40,9 +40,12 @@ failed=0
 for i in "${!scenes[@]}"; do
     read -r -a args <<< "${scenes[$i]}"
     input="$work/${args[0]}"
-    "$linux_host" render "$input" "$work/$i.linux.wav" "${args[@]:1}" --bundle "$linux_bundle" > "$work/$i.linux.log" \
+    # Each through its own bundle; the subtraction loads none.
+    linux_bundle_args=(--bundle "$linux_bundle") other_bundle_args=(--bundle "$other_bundle")
+    [[ " ${args[*]} " == *" --subtract "* ]] && linux_bundle_args=() other_bundle_args=()
+    "$linux_host" render "$input" "$work/$i.linux.wav" "${args[@]:1}" "${linux_bundle_args[@]}" > "$work/$i.linux.log" \
         || { cat "$work/$i.linux.log"; echo "mulvo-host failed on Linux x86-64: ${scenes[$i]}"; exit 1; }
-    "${runner[@]}" "$other_host" render "$input" "$work/$i.other.wav" "${args[@]:1}" --bundle "$other_bundle" > "$work/$i.other.log" \
+    "${runner[@]}" "$other_host" render "$input" "$work/$i.other.wav" "${args[@]:1}" "${other_bundle_args[@]}" > "$work/$i.other.log" \
         || { cat "$work/$i.other.log"; echo "mulvo-host failed on the other build: ${scenes[$i]}"; exit 1; }
     if cmp -s "$work/$i.linux.wav" "$work/$i.other.wav"; then
         echo "same bytes: ${scenes[$i]}"
