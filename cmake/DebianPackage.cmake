@@ -64,6 +64,16 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libx11-6, libxext6")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libxcursor1, libxinerama1, libxrandr2, libxss1")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+
+# A tree cross-compiled against a sysroot of Debian packages (arm64): the package is for the
+# sysroot's architecture, and dpkg-shlibdeps finds the libraries, and the packages they come from,
+# in the sysroot (CrossShlibdeps.cmake, read by cpack).
+if(CMAKE_CROSSCOMPILING AND ZEL_DEBIAN_ARCHITECTURE)
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${ZEL_DEBIAN_ARCHITECTURE})
+    set(CPACK_ZEL_SYSROOT "${CMAKE_SYSROOT}")
+    set(CPACK_ZEL_MULTIARCH "${CMAKE_LIBRARY_ARCHITECTURE}")
+    set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_CURRENT_LIST_DIR}/CrossShlibdeps.cmake")
+endif()
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
 
 # Only the binary package: the source is this repository.

@@ -2,7 +2,11 @@
 # Builds the Debian package from this checkout and checks it with lintian; prints its path,
 # build/package/zel-mulvo_<version>_<arch>.deb.
 #
-# The package is packed by CPack from the Release tree (build/, the tree build.sh and test.sh
+#   scripts/package.sh          the package of this machine's architecture, from the Release tree
+#   scripts/package.sh arm64    the arm64 one, from the cross-compiled tree scripts/arm64.sh makes
+#                               (build/arm64/package/)
+#
+# The package is packed by CPack from the tree (build/ for the first, the tree build.sh and test.sh
 # use): only what the package holds is built (the bundles and mulvo-host, no tests), and ccache
 # supplies the JUCE objects any earlier build on this machine compiled. Install the result with
 #     sudo apt install ./build/package/zel-mulvo_*.deb
@@ -14,15 +18,20 @@ source "$ZEL_ROOT/scripts/lib/configure.sh"
 
 # Making a package installs nothing for whoever makes it: the release preset does not copy the
 # bundles into ~/.vst3 and ~/.lv2 after each build.
-configure_preset release
-build_preset release package_contents
+preset="${1:-release}"
+tree="$(tree_dir "$preset")"
+# The arm64 tree is configured by scripts/arm64.sh, which knows its sysroot; its cache keeps it.
+[ "$preset" = release ] || [ -f "$tree/CMakeCache.txt" ] || die "configure $tree first (scripts/$preset.sh)"
+
+configure_preset "$preset"
+build_preset "$preset" package_contents
 
 say "packing"
-mkdir -p "$ZEL_BUILD/package"
-rm -f "$ZEL_BUILD"/package/zel-mulvo_*.deb
-cpack --config "$ZEL_BUILD/CPackConfig.cmake" -B "$ZEL_BUILD/package" > "$ZEL_BUILD/package/cpack.log" 2>&1 \
-    || { cat "$ZEL_BUILD/package/cpack.log" >&2; die "cpack failed"; }
-deb="$(find "$ZEL_BUILD/package" -maxdepth 1 -name 'zel-mulvo_*.deb' | head -n 1)"
+mkdir -p "$tree/package"
+rm -f "$tree"/package/zel-mulvo_*.deb
+cpack --config "$tree/CPackConfig.cmake" -B "$tree/package" > "$tree/package/cpack.log" 2>&1 \
+    || { cat "$tree/package/cpack.log" >&2; die "cpack failed"; }
+deb="$(find "$tree/package" -maxdepth 1 -name 'zel-mulvo_*.deb' | head -n 1)"
 [ -f "$deb" ] || die "cpack made no package"
 
 say "checking it with lintian"

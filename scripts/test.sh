@@ -32,3 +32,9 @@ test_preset tsan-lv2-lifetimes
 
 # 4. The Windows x64 build, cross-compiled with MinGW-w64, and its tests under Wine.
 bash "$ZEL_ROOT/scripts/windows.sh" --test
+
+# 5. Linux on arm64, cross-compiled against a sysroot of Debian 12's arm64 packages, with its
+#    package, and its tests under qemu-user (the processor, module and LV2 tests, the validator,
+#    renders against the x86-64 bundle's, the package's contents). About 23 min of CPU time from
+#    nothing, under 3 min warm (docs/DEVELOPING.md, Linux on arm64).
+bash "$ZEL_ROOT/scripts/arm64.sh" --test

@@ -67,7 +67,9 @@ const char* nameOf (CascadeKernel kernel) noexcept
     return "";
 }
 
-void runCascade (CascadeKernel kernel, FilterBank& bank, int numStages, float* const* channels, int numChannels, int numSamples) noexcept
+// A build for a processor without the x86 kernels (arm64) holds the portable one alone, and has
+// no choice to make.
+void runCascade ([[maybe_unused]] CascadeKernel kernel, FilterBank& bank, int numStages, float* const* channels, int numChannels, int numSamples) noexcept
 {
 #if ZEL_CASCADE_AVX2
     if (kernel == CascadeKernel::avx2)

@@ -62,3 +62,47 @@ private_apt() {
         -o APT::Sandbox::User=root \
         "$@"
 }
+
+# A second private configuration, for Debian's binary packages of another architecture (the arm64
+# sysroot): this machine's release, its own lists and cache, and an empty dpkg status, so that apt
+# resolves dependencies as for a new system and never reads or changes this machine's packages.
+# Downloads are checked against the archive's signed indexes, as apt always does.
+private_apt_foreign_prepare() {
+    local arch="$1" archive uri key suite dir
+    archive="$(system_archive)" || true
+    [ -n "$archive" ] || die "no Debian archive found in the system's apt sources"
+    uri="${archive%% *}"
+    key="${archive#* }"
+    [ "$key" = "$uri" ] && key=""
+    [ -n "$key" ] || key=/usr/share/keyrings/debian-archive-keyring.gpg
+    suite="$(. /etc/os-release && echo "${VERSION_CODENAME:-}")"
+    [ -n "$suite" ] || die "this system names no release"
+
+    dir="$ZEL_CACHE/apt-$arch"
+    mkdir -p "$dir/lists/partial" "$dir/cache/archives/partial" "$dir/parts" "$dir/state"
+    : > "$dir/state/status"
+    printf 'deb [arch=%s signed-by=%s] %s %s main\n' "$arch" "$key" "$uri" "$suite" > "$dir/sources.list"
+
+    if [ -z "$(find "$dir/lists" -maxdepth 1 -name '*Packages*' -mmin -1440 2>/dev/null)" ]; then
+        say "reading $suite's $arch package index through a private apt configuration"
+        private_apt_foreign "$arch" update -qq
+    fi
+}
+
+private_apt_foreign() {
+    local arch="$1"; shift
+    local dir="$ZEL_CACHE/apt-$arch"
+    apt-get \
+        -o APT::Architecture="$arch" \
+        -o APT::Architectures="$arch" \
+        -o Dir::Etc::SourceList="$dir/sources.list" \
+        -o Dir::Etc::SourceParts="$dir/parts" \
+        -o Dir::Etc::Preferences="$dir/parts/none" \
+        -o Dir::Etc::PreferencesParts="$dir/parts" \
+        -o Dir::State="$dir/state" \
+        -o Dir::State::Lists="$dir/lists" \
+        -o Dir::State::status="$dir/state/status" \
+        -o Dir::Cache="$dir/cache" \
+        -o APT::Sandbox::User=root \
+        "$@"
+}

@@ -94,8 +94,11 @@ Vst3Module::~Vst3Module()
 std::string Vst3Module::libraryInBundle (const std::string& bundlePath)
 {
     const auto name = bundlePath.substr (bundlePath.find_last_of ("/\\") + 1);
-#ifdef _WIN32
+    // The module's folder in the bundle names the processor and the system (the VST3 bundle layout).
+#if defined(_WIN32)
     return bundlePath + "\\Contents\\x86_64-win\\" + name;
+#elif defined(__aarch64__)
+    return bundlePath + "/Contents/aarch64-linux/" + name.substr (0, name.rfind (".vst3")) + ".so";
 #else
     return bundlePath + "/Contents/x86_64-linux/" + name.substr (0, name.rfind (".vst3")) + ".so";
 #endif

@@ -21,6 +21,8 @@ step "control fields"
 dpkg-deb -f "$deb" Package Version Architecture Maintainer Installed-Size Depends Section
 [ "$(dpkg-deb -f "$deb" Package)" = zel-mulvo ] || fail "the package is not called zel-mulvo"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is not the project's, $version"
+architecture="${ZEL_PACKAGE_ARCHITECTURE:-$(dpkg --print-architecture)}"
+[ "$(dpkg-deb -f "$deb" Architecture)" = "$architecture" ] || fail "the package is not for $architecture"
 depends="$(dpkg-deb -f "$deb" Depends)"
 [ -n "$depends" ] || fail "the package declares no dependencies"
 if grep -q -- '-dev$' <<< "$(package_names "$depends")"; then
@@ -48,14 +50,19 @@ dpkg-deb -x "$deb" "$tree"
 (cd "$tree" && find . -type f -o -type l) | sed 's|^\.||' | sort > "$actual"
 diff -u "$expected" "$actual" || fail "the package holds other files than expected (- missing, + extra)"
 
-step "binaries: stripped, every library they load named in Depends"
-known_libraries="$(ldconfig -p)"
-# Where this system's loader finds a library, by its soname.
-library_path() { awk -v so="$1" '$1 == so && ! found { print $NF; found = 1 }' <<< "$known_libraries"; }
+step "binaries: built for $architecture, stripped, every library they load named in Depends"
+# The machine readelf names for each architecture the package is built for.
+case "$architecture" in
+    amd64) machine="Advanced Micro Devices X86-64" ;;
+    arm64) machine="AArch64" ;;
+    *)     fail "no machine known for $architecture" ;;
+esac
 while IFS= read -r -d '' binary; do
     description="$(file -b "$binary")"
     case "$description" in ELF*) ;; *) continue ;; esac
     grep -q ', stripped' <<< "$description" || fail "${binary#"$tree"} is not stripped"
+    [ "$(readelf -h "$binary" | sed -n 's/^ *Machine: *//p')" = "$machine" ] \
+        || fail "${binary#"$tree"} is not built for $architecture"
     for soname in $(readelf -d "$binary" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
         library="$(library_path "$soname")"
         [ -n "$library" ] || fail "${binary#"$tree"} needs $soname, which this system does not have"
@@ -80,7 +87,7 @@ echo "  Recommends: $recommends"
 
 step "the man page documents every option of --help"
 man_page="$(zcat "$tree/usr/share/man/man1/mulvo-host.1.gz" | sed 's/\\-/-/g')"
-for option in $("$tree/usr/bin/mulvo-host" --help | grep -oE -- '--[a-z-]+' | sort -u); do
+for option in $("${package_emulator[@]}" "$tree/usr/bin/mulvo-host" --help | grep -oE -- '--[a-z-]+' | sort -u); do
     grep -q -- "$option" <<< "$man_page" || fail "the man page does not mention $option"
 done
 

@@ -16,9 +16,29 @@ require_tools() {
     done
 }
 
+# A package cross-built for another architecture is checked against the sysroot it was built
+# with: ZEL_PACKAGE_SYSROOT names it (its own dpkg database under var/lib/dpkg, which dpkg -S
+# reads through DPKG_ADMINDIR), ZEL_PACKAGE_ARCHITECTURE the architecture, and
+# ZEL_PACKAGE_EMULATOR the command that runs its programs here (qemu-aarch64 -L SYSROOT).
+if [ -n "${ZEL_PACKAGE_SYSROOT:-}" ]; then
+    export DPKG_ADMINDIR="$ZEL_PACKAGE_SYSROOT/var/lib/dpkg"
+fi
+read -r -a package_emulator <<< "${ZEL_PACKAGE_EMULATOR:-}"
+
 # The package scripts/package.sh and the DebianPackage test make from build tree $1, version $2.
 package_file() {
-    printf '%s/package/zel-mulvo_%s_%s.deb' "$1" "$2" "$(dpkg --print-architecture)"
+    printf '%s/package/zel-mulvo_%s_%s.deb' "$1" "$2" "${ZEL_PACKAGE_ARCHITECTURE:-$(dpkg --print-architecture)}"
+}
+
+# Where the loader of the package's system finds a library, by its soname: this machine's, or the
+# sysroot's multiarch folders.
+library_path() {
+    if [ -n "${ZEL_PACKAGE_SYSROOT:-}" ]; then
+        find "$ZEL_PACKAGE_SYSROOT"/lib/*-linux-gnu* "$ZEL_PACKAGE_SYSROOT"/usr/lib/*-linux-gnu* -maxdepth 1 \
+            -name "$1" -print -quit 2> /dev/null
+    else
+        ldconfig -p | awk -v so="$1" '$1 == so && ! found { print $NF; found = 1 }'
+    fi
 }
 
 # Every path the package holds, one a line, absolute, folders without their trailing slash.

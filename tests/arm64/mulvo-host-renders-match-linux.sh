@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# mulvo-host built for another processor (run by RUNNER, qemu-user for arm64) through its bundle
+# cleans the same recordings as mulvo-host on Linux x86-64 through the x86-64 bundle, to the same
+# bytes: every factory program, settings at the ends of their ranges, freq moved along the hum as
+# a DAW's automation would (--track), the settings analysis suggests (--auto), and the tool's own
+# subtraction, which runs without the plug-in.
+#
+#   mulvo-host-renders-match-linux.sh WORK_DIR OTHER_HOST OTHER_BUNDLE LINUX_HOST LINUX_BUNDLE RUNNER...
+set -euo pipefail
+
+[ $# -ge 6 ] || { echo "usage: $0 WORK_DIR OTHER_HOST OTHER_BUNDLE LINUX_HOST LINUX_BUNDLE RUNNER..." >&2; exit 2; }
+work="$1" other_host="$2" other_bundle="$3" linux_host="$4" linux_bundle="$5"
+shift 5
+runner=("$@")
+
+[ -x "$linux_host" ] && [ -d "$linux_bundle" ] || {
+    echo "no Linux x86-64 build to compare with ($linux_host, $linux_bundle): scripts/arm64.sh --test builds it"
+    exit 1
+}
+rm -rf "$work" && mkdir -p "$work"
+
+# The recordings, made once here: 50 Hz hum under noise, stereo at 48 kHz, and 60 Hz mono at 44.1.
+"$linux_host" generate "$work/hum50.wav" --seconds 6 > /dev/null
+"$linux_host" generate "$work/hum60.wav" --seconds 6 --mains 60 --rate 44100 --channels 1 > /dev/null
+
+programs="$("$linux_host" info --bundle "$linux_bundle" | awk '/^ *[0-9]+ +/ && in_programs { n++ } /^programs/ { in_programs = 1 } END { print n + 0 }')"
+[ "$programs" -gt 0 ] || { echo "mulvo-host info lists no factory programs"; exit 1; }
+
+scenes=()
+for ((p = 0; p < programs; p++)); do scenes+=("hum50.wav --program $p"); done
+scenes+=(
+    "hum60.wav --set freq=65 --set harmonics=8 --set depth=48 --set q=40"
+    "hum50.wav --set freq=45 --set harmonics=1 --set depth=3 --set q=5"
+    "hum50.wav --track"
+    "hum60.wav --auto"
+    "hum50.wav --subtract"
+)
+
+failed=0
+for i in "${!scenes[@]}"; do
+    read -r -a args <<< "${scenes[$i]}"
+    input="$work/${args[0]}"
+    # Each through its own bundle; the subtraction loads none.
+    linux_bundle_args=(--bundle "$linux_bundle") other_bundle_args=(--bundle "$other_bundle")
+    [[ " ${args[*]} " == *" --subtract "* ]] && linux_bundle_args=() other_bundle_args=()
+    "$linux_host" render "$input" "$work/$i.linux.wav" "${args[@]:1}" "${linux_bundle_args[@]}" > "$work/$i.linux.log" \
+        || { cat "$work/$i.linux.log"; echo "mulvo-host failed on Linux x86-64: ${scenes[$i]}"; exit 1; }
+    "${runner[@]}" "$other_host" render "$input" "$work/$i.other.wav" "${args[@]:1}" "${other_bundle_args[@]}" > "$work/$i.other.log" \
+        || { cat "$work/$i.other.log"; echo "mulvo-host failed on the other build: ${scenes[$i]}"; exit 1; }
+    if cmp -s "$work/$i.linux.wav" "$work/$i.other.wav"; then
+        echo "same bytes: ${scenes[$i]}"
+    else
+        echo "DIFFERENT: ${scenes[$i]}"; failed=1
+    fi
+done
+
+# Real work was compared: the programs differ from each other and from the input.
+! cmp -s "$work/0.linux.wav" "$work/1.linux.wav" || { echo "programs 0 and 1 render the same"; failed=1; }
+! cmp -s "$work/0.linux.wav" "$work/hum50.wav" || { echo "program 0 left the recording as it was"; failed=1; }
+exit $failed
