@@ -1,0 +1,141 @@
+#include "analysis/SteadySumsRow.h"
+
+#include "analysis/ComplexProduct.h"
+
+#include <juce_core/juce_core.h>
+
+#include <algorithm>
+#include <limits>
+
+namespace zel::host
+{
+void SteadySumsRow::measure (const FrameBins& frameBins, const StretchSpectrum& stretch, const std::vector<double>& fundamentals,
+                             double drift, const std::vector<double>& offsets, const std::vector<bool>& wanted)
+{
+    harmonics = wanted.size();
+    const auto size = fundamentals.size() * harmonics;
+    coherent.assign (size, 0.0);
+    weights.assign (size, 0.0);
+    weightedEnergy.assign (size, 0.0);
+
+    for (size_t k = 1; k < harmonics; ++k)
+        if (wanted[k])
+            measureHarmonic (frameBins, stretch, fundamentals, drift, offsets, static_cast<int> (k));
+}
+
+void SteadySumsRow::measureHarmonic (const FrameBins& frameBins, const StretchSpectrum& stretch, const std::vector<double>& fundamentals,
+                                     double drift, const std::vector<double>& offsets, int k)
+{
+    const auto frames = static_cast<size_t> (stretch.count);
+    const auto numChannels = static_cast<size_t> (frameBins.getNumChannels());
+    const auto pi = juce::MathConstants<double>::pi;
+    const auto halfFrame = 0.5 * frameBins.frameLength / frameBins.rate;
+    const auto harmonic = static_cast<double> (k);
+    const auto spacing = fundamentals.size() > 1 ? (fundamentals.back() - fundamentals.front()) / static_cast<double> (fundamentals.size() - 1) : 0.0;
+
+    bins.assign (frames, std::numeric_limits<int>::min());
+    turns.resize (frames);
+    rotations.resize (frames);
+    energies.resize (frames);
+    weighted.resize (frames * numChannels);
+    phased.resize (numChannels);
+
+    // A frame's value is turned back by the phase a steady tone reached by the frame's start,
+    // and by the window's own phase for the tone's distance from the bin's centre, pi times
+    // (bin - exact bin). The bin's part is a sign, taken with the value; the rest moves
+    // evenly with the fundamental.
+    for (size_t t = 0; t < frames; ++t)
+    {
+        const auto tau = offsets[t];
+        const auto exactBin = frameBins.binOf (harmonic * (fundamentals.front() + drift * (tau + halfFrame)));
+        turns[t] = std::polar (1.0, -2.0 * pi * harmonic * (fundamentals.front() * tau + 0.5 * drift * tau * tau) - pi * exactBin);
+        rotations[t] = std::polar (1.0, -2.0 * pi * harmonic * spacing * tau - pi * frameBins.binOf (harmonic * spacing));
+    }
+
+    for (size_t trial = 0; trial < fundamentals.size(); ++trial)
+    {
+        auto moved = false;
+
+        for (size_t t = 0; t < frames; ++t)
+        {
+            // Over a frame a drifting tone sits where it is at the frame's centre.
+            const auto frequency = fundamentals[trial] + drift * (offsets[t] + halfFrame);
+            const auto bin = juce::roundToInt (frameBins.binOf (harmonic * frequency));
+            moved = moved || bin != bins[t];
+            bins[t] = bin;
+        }
+
+        if (moved)
+            weigh (frameBins, stretch);
+
+        std::fill (phased.begin(), phased.end(), Complex());
+
+        for (size_t t = 0; t < frames; ++t)
+        {
+            for (size_t ch = 0; ch < numChannels; ++ch)
+                phased[ch] += multiplied (weighted[t * numChannels + ch], turns[t]);
+
+            turns[t] = multiplied (turns[t], rotations[t]);
+        }
+
+        const auto i = indexOf (trial, k);
+
+        for (const auto& p : phased)
+            coherent[i] += std::norm (p);
+
+        weights[i] = weightSum;
+        weightedEnergy[i] = weightedEnergySum;
+    }
+}
+
+void SteadySumsRow::weigh (const FrameBins& frameBins, const StretchSpectrum& stretch)
+{
+    const auto frames = static_cast<size_t> (stretch.count);
+    const auto numChannels = static_cast<size_t> (frameBins.getNumChannels());
+    sorted.clear();
+
+    for (size_t t = 0; t < frames; ++t)
+    {
+        const auto bin = bins[t];
+        auto& energy = energies[t];
+        energy = -1.0; // beyond the bins: the frame does not count
+
+        if (bin >= 0 && bin < frameBins.numBins)
+        {
+            energy = 0.0;
+
+            for (size_t ch = 0; ch < numChannels; ++ch)
+                energy += std::norm (Complex (frameBins.frame (static_cast<int> (ch), stretch.first + static_cast<int> (t))[bin]));
+        }
+
+        // An insertion sort for the median: a stretch has a handful of frames.
+        const auto e = std::max (energy, 0.0);
+        sorted.push_back (e);
+
+        for (auto i = sorted.size() - 1; i > 0 && sorted[i - 1] > e; --i)
+            std::swap (sorted[i - 1], sorted[i]);
+    }
+
+    // Frames louder than the median count less, in proportion; the quieter half counts
+    // alike, so a frame that noise happens to cancel in cannot stand for the stretch.
+    const auto least = sorted[frames / 2] + 1.0e-30;
+    weightSum = 0.0;
+    weightedEnergySum = 0.0;
+
+    for (size_t t = 0; t < frames; ++t)
+    {
+        const auto energy = energies[t];
+        const auto weight = energy < 0.0 ? 0.0 : 1.0 / std::max (energy, least);
+        const auto sign = (bins[t] & 1) != 0 ? -weight : weight;
+
+        for (size_t ch = 0; ch < numChannels; ++ch)
+            weighted[t * numChannels + ch] = energy < 0.0 ? Complex() : Complex (frameBins.frame (static_cast<int> (ch), stretch.first + static_cast<int> (t))[bins[t]]) * sign;
+
+        if (energy >= 0.0)
+        {
+            weightSum += weight;
+            weightedEnergySum += weight * energy;
+        }
+    }
+}
+} // namespace zel::host
