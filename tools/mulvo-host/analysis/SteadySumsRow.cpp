@@ -37,6 +37,7 @@ void SteadySumsRow::measureHarmonic (const FrameBins& frameBins, const StretchSp
     turns.resize (frames);
     rotations.resize (frames);
     energies.resize (frames);
+    values.resize (frames * numChannels);
     weighted.resize (frames * numChannels);
     phased.resize (numChannels);
 
@@ -61,12 +62,17 @@ void SteadySumsRow::measureHarmonic (const FrameBins& frameBins, const StretchSp
             // Over a frame a drifting tone sits where it is at the frame's centre.
             const auto frequency = fundamentals[trial] + drift * (offsets[t] + halfFrame);
             const auto bin = juce::roundToInt (frameBins.binOf (harmonic * frequency));
-            moved = moved || bin != bins[t];
-            bins[t] = bin;
+
+            if (bin != bins[t])
+            {
+                bins[t] = bin;
+                readBin (frameBins, stretch, t);
+                moved = true;
+            }
         }
 
         if (moved)
-            weigh (frameBins, stretch);
+            weigh (numChannels);
 
         std::fill (phased.begin(), phased.end(), Complex());
 
@@ -88,27 +94,35 @@ void SteadySumsRow::measureHarmonic (const FrameBins& frameBins, const StretchSp
     }
 }
 
-void SteadySumsRow::weigh (const FrameBins& frameBins, const StretchSpectrum& stretch)
+void SteadySumsRow::readBin (const FrameBins& frameBins, const StretchSpectrum& stretch, size_t t)
 {
-    const auto frames = static_cast<size_t> (stretch.count);
     const auto numChannels = static_cast<size_t> (frameBins.getNumChannels());
+    const auto bin = bins[t];
+    auto& energy = energies[t];
+    energy = -1.0; // beyond the bins: the frame does not count
+
+    if (bin < 0 || bin >= frameBins.numBins)
+        return;
+
+    energy = 0.0;
+
+    for (size_t ch = 0; ch < numChannels; ++ch)
+    {
+        const Complex x (frameBins.frame (static_cast<int> (ch), stretch.first + static_cast<int> (t))[bin]);
+        // The window's phase at the bin's centre, pi times the bin, is a sign.
+        values[t * numChannels + ch] = (bin & 1) != 0 ? -x : x;
+        energy += std::norm (x);
+    }
+}
+
+void SteadySumsRow::weigh (size_t numChannels)
+{
+    const auto frames = energies.size();
     sorted.clear();
 
-    for (size_t t = 0; t < frames; ++t)
+    // An insertion sort for the median: a stretch has a handful of frames.
+    for (const auto energy : energies)
     {
-        const auto bin = bins[t];
-        auto& energy = energies[t];
-        energy = -1.0; // beyond the bins: the frame does not count
-
-        if (bin >= 0 && bin < frameBins.numBins)
-        {
-            energy = 0.0;
-
-            for (size_t ch = 0; ch < numChannels; ++ch)
-                energy += std::norm (Complex (frameBins.frame (static_cast<int> (ch), stretch.first + static_cast<int> (t))[bin]));
-        }
-
-        // An insertion sort for the median: a stretch has a handful of frames.
         const auto e = std::max (energy, 0.0);
         sorted.push_back (e);
 
@@ -126,16 +140,12 @@ void SteadySumsRow::weigh (const FrameBins& frameBins, const StretchSpectrum& st
     {
         const auto energy = energies[t];
         const auto weight = energy < 0.0 ? 0.0 : 1.0 / std::max (energy, least);
-        const auto sign = (bins[t] & 1) != 0 ? -weight : weight;
 
         for (size_t ch = 0; ch < numChannels; ++ch)
-            weighted[t * numChannels + ch] = energy < 0.0 ? Complex() : Complex (frameBins.frame (static_cast<int> (ch), stretch.first + static_cast<int> (t))[bins[t]]) * sign;
+            weighted[t * numChannels + ch] = weight > 0.0 ? values[t * numChannels + ch] * weight : Complex();
 
-        if (energy >= 0.0)
-        {
-            weightSum += weight;
-            weightedEnergySum += weight * energy;
-        }
+        weightSum += weight;
+        weightedEnergySum += weight * std::max (energy, 0.0);
     }
 }
 } // namespace zel::host

@@ -47,7 +47,8 @@ private:
     std::vector<int> bins;
     std::vector<double> energies, sorted;
     std::vector<Complex> turns, rotations; // the phase turn at the current trial, and its step to the next
-    std::vector<Complex> weighted;         // [frame * channels + channel]: the bin's value, weighed, sign of the bin's centre in
+    std::vector<Complex> values;           // [frame * channels + channel]: the bin's value, the sign of its centre taken
+    std::vector<Complex> weighted;         // the same, weighed
     std::vector<Complex> phased;           // per channel
     double weightSum = 0.0, weightedEnergySum = 0.0;
 
@@ -55,6 +56,9 @@ private:
 
     void measureHarmonic (const FrameBins&, const StretchSpectrum&, const std::vector<double>& fundamentals, double drift,
                           const std::vector<double>& offsets, int k);
-    void weigh (const FrameBins&, const StretchSpectrum&);
+    /** Reads frame t's value and energy at its bin, after the bin moved. */
+    void readBin (const FrameBins&, const StretchSpectrum&, size_t t);
+    /** The frames' weights, once any frame's bin moved. */
+    void weigh (size_t numChannels);
 };
 } // namespace zel::host
