@@ -39,7 +39,6 @@ void SteadySumsRow::measureHarmonic (const FrameBins& frameBins, const StretchSp
     energies.resize (frames);
     values.resize (frames * numChannels);
     weighted.resize (frames * numChannels);
-    phased.resize (numChannels);
 
     // A frame's value is turned back by the phase a steady tone reached by the frame's start,
     // and by the window's own phase for the tone's distance from the bin's centre, pi times
@@ -74,20 +73,20 @@ void SteadySumsRow::measureHarmonic (const FrameBins& frameBins, const StretchSp
         if (moved)
             weigh (numChannels);
 
-        std::fill (phased.begin(), phased.end(), Complex());
-
-        for (size_t t = 0; t < frames; ++t)
-        {
-            for (size_t ch = 0; ch < numChannels; ++ch)
-                phased[ch] += multiplied (weighted[t * numChannels + ch], turns[t]);
-
-            turns[t] = multiplied (turns[t], rotations[t]);
-        }
-
         const auto i = indexOf (trial, k);
 
-        for (const auto& p : phased)
-            coherent[i] += std::norm (p);
+        for (size_t ch = 0; ch < numChannels; ++ch)
+        {
+            Complex phased;
+
+            for (size_t t = 0; t < frames; ++t)
+                phased += multiplied (weighted[t * numChannels + ch], turns[t]);
+
+            coherent[i] += std::norm (phased);
+        }
+
+        for (size_t t = 0; t < frames; ++t)
+            turns[t] = multiplied (turns[t], rotations[t]);
 
         weights[i] = weightSum;
         weightedEnergy[i] = weightedEnergySum;

@@ -49,7 +49,6 @@ private:
     std::vector<Complex> turns, rotations; // the phase turn at the current trial, and its step to the next
     std::vector<Complex> values;           // [frame * channels + channel]: the bin's value, the sign of its centre taken
     std::vector<Complex> weighted;         // the same, weighed
-    std::vector<Complex> phased;           // per channel
     double weightSum = 0.0, weightedEnergySum = 0.0;
 
     size_t indexOf (size_t trial, int k) const noexcept { return trial * harmonics + static_cast<size_t> (k); }
