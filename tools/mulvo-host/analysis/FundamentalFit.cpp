@@ -2,6 +2,7 @@
 
 #include "analysis/HumBand.h"
 #include "analysis/LowBand.h"
+#include "analysis/SteadySumsRow.h"
 
 #include <algorithm>
 
@@ -50,27 +51,39 @@ struct Trial
     double fundamental = 0.0, drift = 0.0, total = -1.0;
 };
 
+/** The trial fundamentals of a row: from, from + step, ... up to to. */
+void fillRow (std::vector<double>& fundamentals, double from, double to, double step)
+{
+    fundamentals.clear();
+
+    for (auto f0 = from; f0 <= to + 1.0e-9; f0 += step)
+        fundamentals.push_back (f0);
+}
+
 /** For each drift of the grid, the fundamental that makes the sums largest. */
 std::vector<Trial> searchGrid (const FrameBins& frameBins, const StretchSpectrum& stretch, const std::vector<bool>& wanted,
                                const std::vector<double>& offsets, const Grid& grid)
 {
+    thread_local SteadySumsRow row;
+    thread_local std::vector<double> fundamentals;
+    fillRow (fundamentals, grid.fromF0, grid.toF0, grid.f0Step);
     std::vector<Trial> bestPerDrift;
 
     for (auto drift = grid.fromDrift; drift <= grid.toDrift + 1.0e-9; drift += grid.driftStepToUse)
     {
+        row.measure (frameBins, stretch, fundamentals, drift, offsets, wanted);
         Trial best;
 
-        for (auto f0 = grid.fromF0; f0 <= grid.toF0 + 1.0e-9; f0 += grid.f0Step)
+        for (size_t trial = 0; trial < fundamentals.size(); ++trial)
         {
-            const auto sums = SteadySums::of (frameBins, stretch, f0, drift, offsets, wanted);
             double total = 0.0;
 
             for (size_t k = 1; k < wanted.size(); ++k)
                 if (wanted[k])
-                    total += sums.steadiness (static_cast<int> (k));
+                    total += row.steadiness (trial, static_cast<int> (k));
 
             if (total > best.total)
-                best = { f0, drift, total };
+                best = { fundamentals[trial], drift, total };
         }
 
         bestPerDrift.push_back (best);

@@ -1,5 +1,7 @@
 #include "analysis/SteadySums.h"
 
+#include "analysis/ComplexProduct.h"
+
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
@@ -11,12 +13,6 @@ namespace zel::host
 namespace
 {
 using Complex = std::complex<double>;
-
-Complex multiplied (Complex a, Complex b) noexcept
-{
-    // Written out: std::complex's operator* checks for NaN in a slow library call.
-    return { a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real() };
-}
 
 // A frame's value at a bin carries, beside the tone's phase at the frame's start, the window's
 // own phase for the tone's distance from the bin centre. A steady tone keeps that distance; a
@@ -41,8 +37,8 @@ namespace
 {
 /** The stretch's frames' values at the harmonics, before weighing: each turned back by the
     phase a steady tone would have reached, per channel, and each frame's energy there (-1
-    where the harmonic is not wanted or lies beyond the bins). Kept between calls: the search
-    makes hundreds of thousands of them. */
+    where the harmonic is not wanted or lies beyond the bins). Kept between calls: every fit a
+    stretch's search finds is measured so. */
 struct FrameValues
 {
     std::vector<Complex> turned; // [(frame * harmonics + harmonic) * channels + channel]

@@ -1,6 +1,6 @@
 #include "analysis/TrackRefinement.h"
 
-#include "analysis/SteadySums.h"
+#include "analysis/SteadySumsRow.h"
 
 namespace zel::host
 {
@@ -10,7 +10,7 @@ constexpr int framesPerPoint = 3;
 constexpr double searchSpan = 0.06, searchStep = 0.001; // Hz either side of the first track
 
 /** How strongly the present harmonics' steady parts stand over their floors at f0. */
-double likelihood (const FrameBins& frameBins, const StretchSpectrum& stretch, const SteadySums& sums,
+double likelihood (const FrameBins& frameBins, const StretchSpectrum& stretch, const SteadySumsRow& row, size_t trial,
                    const std::vector<bool>& wanted, double f0)
 {
     double total = 0.0;
@@ -20,7 +20,7 @@ double likelihood (const FrameBins& frameBins, const StretchSpectrum& stretch, c
         const auto bin = juce::roundToInt (frameBins.binOf (static_cast<double> (k) * f0));
 
         if (wanted[k] && bin >= 0 && bin < frameBins.numBins)
-            total += sums.steadyEnergy (static_cast<int> (k)) / stretch.floor[static_cast<size_t> (bin)];
+            total += row.steadyEnergy (trial, static_cast<int> (k)) / stretch.floor[static_cast<size_t> (bin)];
     }
 
     return total;
@@ -40,16 +40,24 @@ FundamentalPoint pointAt (const FrameBins& frameBins, int middle, const Fundamen
     for (int t = 0; t < framesPerPoint; ++t)
         offsets.push_back (frameBins.starts[static_cast<size_t> (middle - 1 + t)] - start);
 
-    auto best = predicted, bestLikelihood = -1.0;
+    thread_local SteadySumsRow row;
+    thread_local std::vector<double> fundamentals;
+    fundamentals.clear();
 
     for (auto f0 = predicted - searchSpan; f0 <= predicted + searchSpan + 1.0e-9; f0 += searchStep)
+        fundamentals.push_back (f0);
+
+    row.measure (frameBins, stretch, fundamentals, drift, offsets, wanted);
+    auto best = predicted, bestLikelihood = -1.0;
+
+    for (size_t trial = 0; trial < fundamentals.size(); ++trial)
     {
-        const auto l = likelihood (frameBins, stretch, SteadySums::of (frameBins, stretch, f0, drift, offsets, wanted), wanted, f0);
+        const auto l = likelihood (frameBins, stretch, row, trial, wanted, fundamentals[trial]);
 
         if (l > bestLikelihood)
         {
             bestLikelihood = l;
-            best = f0;
+            best = fundamentals[trial];
         }
     }
 
