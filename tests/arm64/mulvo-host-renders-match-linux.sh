@@ -2,8 +2,10 @@
 # mulvo-host built for another processor (run by RUNNER, qemu-user for arm64) through its bundle
 # cleans the same recordings as mulvo-host on Linux x86-64 through the x86-64 bundle, to the same
 # bytes: every factory program, settings at the ends of their ranges, freq moved along the hum as
-# a DAW's automation would (--track), the settings analysis suggests (--auto), and the tool's own
-# subtraction, which runs without the plug-in.
+# a DAW's automation would (--track) and the settings analysis suggests (--auto). The tool's own
+# subtraction, which runs without the plug-in, is held to one step of the 24-bit output in a few
+# samples: it computes in double precision with the C library's sine, cosine and powers, whose
+# last bits differ between glibc's x86-64 and arm64 builds; the plug-in's filter uses none.
 #
 #   mulvo-host-renders-match-linux.sh WORK_DIR OTHER_HOST OTHER_BUNDLE LINUX_HOST LINUX_BUNDLE RUNNER...
 set -euo pipefail
@@ -36,6 +38,23 @@ scenes+=(
     "hum50.wav --subtract"
 )
 
+# Same header and length, every 24-bit sample within one step, and at most one in ten thousand off.
+within_one_step() {
+    python3 - "$1" "$2" <<'PY'
+import sys, wave
+def frames(path):
+    with wave.open(path) as w:
+        return w.getparams()[:3], w.readframes(w.getnframes())
+(pa, a), (pb, b) = frames(sys.argv[1]), frames(sys.argv[2])
+if pa != pb or len(a) != len(b) or pa[1] != 3:
+    sys.exit("the renders differ in format or length")
+ints = lambda data: [int.from_bytes(data[i:i + 3], "little", signed=True) for i in range(0, len(data), 3)]
+off = [abs(x - y) for x, y in zip(ints(a), ints(b)) if x != y]
+print(f"{len(off)} of {len(a) // 3} samples differ, by at most {max(off)} step")
+sys.exit(0 if max(off) <= 1 and len(off) * 10000 <= len(a) // 3 else 1)
+PY
+}
+
 failed=0
 for i in "${!scenes[@]}"; do
     read -r -a args <<< "${scenes[$i]}"
@@ -49,6 +68,8 @@ for i in "${!scenes[@]}"; do
         || { cat "$work/$i.other.log"; echo "mulvo-host failed on the other build: ${scenes[$i]}"; exit 1; }
     if cmp -s "$work/$i.linux.wav" "$work/$i.other.wav"; then
         echo "same bytes: ${scenes[$i]}"
+    elif [[ " ${args[*]} " == *" --subtract "* ]] && within_one_step "$work/$i.linux.wav" "$work/$i.other.wav"; then
+        echo "within one step: ${scenes[$i]}"
     else
         echo "DIFFERENT: ${scenes[$i]}"; failed=1
     fi
