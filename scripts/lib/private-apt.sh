@@ -34,15 +34,22 @@ system_archive() {
                }'
 }
 
-# Writes the private configuration and refreshes its source lists (once a day).
-private_apt_prepare() {
-    local archive uri key
+# Sets the caller's uri and key to the machine's main Debian archive and the keyring that signs
+# it (Debian's own where the sources name none).
+read_system_archive() {
+    local archive
     archive="$(system_archive)" || true
     [ -n "$archive" ] || die "no Debian archive found in the system's apt sources"
     uri="${archive%% *}"
     key="${archive#* }"
     [ "$key" = "$uri" ] && key=""
     [ -n "$key" ] || key=/usr/share/keyrings/debian-archive-keyring.gpg
+}
+
+# Writes the private configuration and refreshes its source lists (once a day).
+private_apt_prepare() {
+    local uri key
+    read_system_archive
 
     mkdir -p "$ZEL_APT_DIR/lists/partial" "$ZEL_APT_DIR/cache/archives/partial" "$ZEL_APT_DIR/parts"
     printf 'deb-src [signed-by=%s] %s trixie main\n' "$key" "$uri" > "$ZEL_APT_DIR/sources.list"
@@ -68,13 +75,8 @@ private_apt() {
 # resolves dependencies as for a new system and never reads or changes this machine's packages.
 # Downloads are checked against the archive's signed indexes, as apt always does.
 private_apt_foreign_prepare() {
-    local arch="$1" archive uri key suite dir
-    archive="$(system_archive)" || true
-    [ -n "$archive" ] || die "no Debian archive found in the system's apt sources"
-    uri="${archive%% *}"
-    key="${archive#* }"
-    [ "$key" = "$uri" ] && key=""
-    [ -n "$key" ] || key=/usr/share/keyrings/debian-archive-keyring.gpg
+    local arch="$1" uri key suite dir
+    read_system_archive
     suite="$(. /etc/os-release && echo "${VERSION_CODENAME:-}")"
     [ -n "$suite" ] || die "this system names no release"
 
