@@ -6,6 +6,7 @@
 #include "analysis/StretchSearch.h"
 #include "analysis/TrackRefinement.h"
 #include "base/Interruption.h"
+#include "base/Median.h"
 
 #include <algorithm>
 #include <tuple>
@@ -19,15 +20,6 @@ constexpr int fewestFrames = 3;
 constexpr double mostAFundamentalMoves = 1.5; // Hz from the median, over a whole file
 constexpr double agreeingWithin = 0.05;       // Hz: stretches' best fits this close found one tone
 constexpr size_t mostCandidates = 3;          // for the long stretches
-
-double median (std::vector<double> values)
-{
-    if (values.empty())
-        return 0.0;
-
-    std::nth_element (values.begin(), values.begin() + static_cast<std::ptrdiff_t> (values.size() / 2), values.end());
-    return values[values.size() / 2];
-}
 
 struct SearchedFrames
 {

@@ -1,17 +1,11 @@
 #include "analysis/HumSegments.h"
 
-#include <algorithm>
+#include "base/Median.h"
 
 namespace zel::host
 {
 namespace
 {
-double medianOfFundamentals (std::vector<double> values)
-{
-    std::nth_element (values.begin(), values.begin() + static_cast<std::ptrdiff_t> (values.size() / 2), values.end());
-    return values[values.size() / 2];
-}
-
 double frameCentre (const FrameBins& frameBins, int frame)
 {
     return frameBins.starts[static_cast<size_t> (frame)] + 0.5 * frameBins.frameLength / frameBins.rate;
@@ -31,7 +25,7 @@ HumSegment segmentOver (const FrameBins& frameBins, int firstFrame, int lastFram
         if (s->first >= firstFrame && s->first + s->count - 1 <= lastFrame)
             fundamentals.push_back (s->fundamental);
 
-    segment.fundamental = medianOfFundamentals (fundamentals);
+    segment.fundamental = median (fundamentals);
     return segment;
 }
 } // namespace

@@ -3,6 +3,7 @@
 #include "analysis/HumBand.h"
 #include "analysis/LowBand.h"
 #include "base/Interruption.h"
+#include "base/Median.h"
 
 #include <juce_core/juce_core.h>
 
@@ -83,9 +84,8 @@ FrameNearHarmonics nearHarmonics (const FrameBins& frameBins, int frame, const L
             around.push_back (power);
         }
 
-        std::nth_element (around.begin(), around.begin() + static_cast<std::ptrdiff_t> (around.size() / 2), around.end());
         near.bins.push_back (std::move (bins));
-        near.floor.push_back (std::max (around[around.size() / 2], 1.0e-30));
+        near.floor.push_back (std::max (median (around), 1.0e-30));
     }
 
     return near;

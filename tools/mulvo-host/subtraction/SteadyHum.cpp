@@ -2,7 +2,7 @@
 
 #include "subtraction/ComplexTimes.h"
 #include "subtraction/LocalTurn.h"
-#include "subtraction/Median.h"
+#include "base/Median.h"
 #include "subtraction/Neighbourhood.h"
 #include "subtraction/TrackCorrection.h"
 

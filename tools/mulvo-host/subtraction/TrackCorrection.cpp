@@ -1,6 +1,6 @@
 #include "subtraction/TrackCorrection.h"
 
-#include "subtraction/Median.h"
+#include "base/Median.h"
 
 #include <juce_core/juce_core.h>
 
