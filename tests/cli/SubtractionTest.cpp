@@ -13,11 +13,11 @@ namespace
 {
 constexpr double seconds = 12.0;
 
-void writeFloatWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate)
+void writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate, bool floatingPoint)
 {
     WavFixture wav;
-    wav.formatTag = 3;
-    wav.bitsPerSample = 32;
+    wav.formatTag = floatingPoint ? 3 : 1;
+    wav.bitsPerSample = floatingPoint ? 32 : 24;
     wav.sampleRate = sampleRate;
     wav.write (file, audio);
 }
@@ -47,9 +47,9 @@ double humAlong (const juce::AudioBuffer<float>& audio, double sampleRate, const
 class SubtractionTest : public ScratchFolder
 {
 protected:
-    juce::AudioBuffer<float> subtract (const juce::AudioBuffer<float>& hummy, double sampleRate)
+    juce::AudioBuffer<float> subtract (const juce::AudioBuffer<float>& hummy, double sampleRate, bool floatingPoint = true)
     {
-        writeFloatWav (file ("in.wav"), hummy, sampleRate);
+        writeWav (file ("in.wav"), hummy, sampleRate, floatingPoint);
         const auto run = runTool (folder, { "render", "in.wav", "out.wav", "--subtract" });
         EXPECT_EQ (run.exitCode, 0) << run.err;
         return readWav (file ("out.wav"));
@@ -61,6 +61,7 @@ struct HumCase
     const char* name;
     double sampleRate;
     std::function<double (double)> path;
+    bool music;    // pink noise under the hum; without it the hum sounds alone, in a 24-bit file
     double hitsDb; // loud bursts every 0.45 s over the music, like drum hits; 0 for none
     double leastReductionDb;
 };
@@ -81,17 +82,24 @@ juce::AudioBuffer<float> hits (double sampleRate, double rmsDb)
 TEST_F (SubtractionTest, TakesSteadyAndDriftingHumOutOfMusic)
 {
     const HumCase cases[] = {
-        // A little under what it takes (40, 37 and 31 dB), so that a fault shows and noise does not;
+        // A little under what it takes (43, 42, 36 and 82 dB), so that a fault shows and noise does not;
         // under the hits, weighing every moment of a window alike would reach only 26 dB.
-        { "steady 50 Hz at 44.1 kHz", 44100.0, [] (double) { return 50.0; }, 0.0, 36.0 },
-        { "0.1 Hz/s drift at 48 kHz", 48000.0, [] (double t) { return 49.4 + 0.1 * t; }, 0.0, 26.0 },
-        { "steady 60 Hz under loud hits at 48 kHz", 48000.0, [] (double) { return 60.0; }, -10.0, 28.0 },
+        { "steady 50 Hz at 44.1 kHz", 44100.0, [] (double) { return 50.0; }, true, 0.0, 36.0 },
+        { "0.1 Hz/s drift at 48 kHz", 48000.0, [] (double t) { return 49.4 + 0.1 * t; }, true, 0.0, 26.0 },
+        { "steady 60 Hz under loud hits at 48 kHz", 48000.0, [] (double) { return 60.0; }, true, -10.0, 28.0 },
+        // Alone, the harmonics the hum lacks hold only its rounding to 24 bits, as steady as the hum
+        // and clear of a floor as low; the clear fundamental must still steer the fit (4 dB when
+        // they did).
+        { "steady 50 Hz alone at 44.1 kHz", 44100.0, [] (double) { return 50.0; }, false, 0.0, 60.0 },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         auto music = HumScenes::pinkNoise (2, c.sampleRate, seconds, -40.0, 5);
+
+        if (! c.music)
+            music.clear();
 
         if (c.hitsDb < 0.0)
             HumScenes::mixInto (music, hits (c.sampleRate, c.hitsDb));
@@ -100,7 +108,7 @@ TEST_F (SubtractionTest, TakesSteadyAndDriftingHumOutOfMusic)
         auto hummy = music;
         HumScenes::mixInto (hummy, hum);
 
-        const auto left = minus (subtract (hummy, c.sampleRate), music);
+        const auto left = minus (subtract (hummy, c.sampleRate, c.music), music);
         const auto reduction = humAlong (hum, c.sampleRate, c.path) - humAlong (left, c.sampleRate, c.path);
         EXPECT_GE (reduction, c.leastReductionDb);
     }
@@ -174,7 +182,7 @@ TEST_F (SubtractionTest, CopiesAFileWithoutHumByteForByte)
 {
     auto music = HumScenes::pinkNoise (2, 44100.0, 8.0, -24.0, 2);
     HumScenes::mixInto (music, HumScenes::bassLine (2, 44100.0, 8.0, -12.0, 4));
-    writeFloatWav (file ("in.wav"), music, 44100.0);
+    writeWav (file ("in.wav"), music, 44100.0, true);
 
     const auto run = runTool (folder, { "render", "in.wav", "out.wav", "--subtract" });
     ASSERT_EQ (run.exitCode, 0) << run.err;
@@ -188,7 +196,7 @@ TEST_F (SubtractionTest, GivesTheSameBytesAloneAndInABatchOfAnyWidth)
     {
         auto hummy = HumScenes::pinkNoise (2, 48000.0, 6.0, -26.0, 20 + i);
         HumScenes::mixInto (hummy, HumScenes::hum (2, 48000.0, 6.0, -30.0, [i] (double t) { return 49.8 + 0.1 * i + 0.02 * t; }));
-        writeFloatWav (file ("in" + juce::String (i) + ".wav"), hummy, 48000.0);
+        writeWav (file ("in" + juce::String (i) + ".wav"), hummy, 48000.0, true);
     }
 
     const juce::StringArray inputs { "in0.wav", "in1.wav", "in2.wav" };

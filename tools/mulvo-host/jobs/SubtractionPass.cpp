@@ -70,7 +70,11 @@ std::vector<double> SubtractionPass::clarityOf (const std::vector<int>& harmonic
     {
         const auto finding = std::find_if (analysis.harmonics.begin(), analysis.harmonics.end(),
                                            [k] (const HarmonicFinding& h) { return h.number == k; });
-        const auto prominence = finding != analysis.harmonics.end() ? juce::jlimit (0.0, 40.0, finding->prominenceDb) : 0.0;
+        // Not capped, so the weights follow how precisely each harmonic shows the turns: in a file
+        // of hum alone, the harmonics it lacks hold only the file's rounding, as steady as the hum
+        // and as clear of a floor just as low. Capped at 40 dB, those outweighed a fundamental
+        // 80 dB clear and steered the fit (a 24-bit file of hum alone lost 4 dB of it, not 82).
+        const auto prominence = finding != analysis.harmonics.end() ? std::max (0.0, finding->prominenceDb) : 0.0;
         clarity.push_back (std::pow (10.0, prominence / 10.0) - 1.0);
     }
 
