@@ -124,7 +124,7 @@ struct Row
     bool identical = false;
 };
 
-juce::String tableOf (const QualityCase& c, const QualityScore& input, const std::vector<Row>& rows)
+juce::String tableOf (const QualityCase& c, const QualityScore& input, const std::vector<Row>& rows, std::optional<double> ceiling)
 {
     const auto dash = juce::String::fromUTF8 ("\u2014");
     juce::String md;
@@ -149,6 +149,11 @@ juce::String tableOf (const QualityCase& c, const QualityScore& input, const std
            << (s.onsetErrorDb ? number (*s.onsetErrorDb) + " dB" : dash) << " |"
            << (c.hasHum() ? juce::String() : juce::String (row.identical ? " identical |" : " changed |")) << "\n";
     }
+
+    if (ceiling)
+        md << "\nUnder the music's steady noise, no method can take more than " << number (*ceiling)
+           << " dB of this hum from its " << number (c.bed.getNumSamples() / c.sampleRate, 0)
+           << " seconds (the Cramer-Rao bound for a steady hum of known frequency).\n";
 
     return md;
 }
@@ -179,7 +184,8 @@ struct Verdicts
     }
 };
 
-void judge (const QualityCase& c, const QualityScore& input, const std::vector<Row>& rows, Verdicts& verdicts)
+void judge (const QualityCase& c, const QualityScore& input, const std::vector<Row>& rows, std::optional<double> ceiling,
+            Verdicts& verdicts)
 {
     const Row* subtracted = nullptr;
     auto bestNotch = -1000.0;
@@ -199,7 +205,8 @@ void judge (const QualityCase& c, const QualityScore& input, const std::vector<R
         return verdicts.check (subtracted->identical, c.name + ": the hum-free file did not come out byte-identical");
 
     const auto least = drifts (c) ? 30.0 : 40.0;
-    verdicts.check (s.humReductionDb >= least, c.name + ": hum reduced by " + number (s.humReductionDb) + " dB, under " + number (least, 0));
+    verdicts.check (s.humReductionDb >= least, c.name + ": hum reduced by " + number (s.humReductionDb) + " dB, under " + number (least, 0)
+                                                   + (ceiling ? " (no method can reach more than " + number (*ceiling) + " dB here)" : ""));
     verdicts.check (s.siSdrDb >= input.siSdrDb + 20.0, c.name + ": SI-SDR " + number (s.siSdrDb) + " dB, less than 20 dB above the input's " + number (input.siSdrDb));
     verdicts.check (s.siSdrDb >= bestNotch + 15.0, c.name + ": SI-SDR " + number (s.siSdrDb) + " dB, less than 15 dB above the best notch's " + number (bestNotch));
     verdicts.check (std::abs (s.bandChangeDb) < 0.2, c.name + ": the band away from the harmonics changed by " + number (s.bandChangeDb, 2) + " dB");
@@ -252,8 +259,9 @@ juce::String runCase (const QualityCase& c, const std::vector<Method>& methods, 
         rows.push_back (row);
     }
 
-    judge (c, input, rows, verdicts);
-    return tableOf (c, input, rows);
+    const auto ceiling = humCeilingDb (c);
+    judge (c, input, rows, ceiling, verdicts);
+    return tableOf (c, input, rows, ceiling);
 }
 } // namespace
 

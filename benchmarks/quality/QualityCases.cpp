@@ -110,10 +110,12 @@ std::vector<QualityCase> makeQualityCases()
     cases.push_back (withHum ("bass-on-harmonics", "bass notes on 50/100/150 Hz, hum at -35 dBFS, 44.1 kHz", 44100.0,
                               HumScenes::pluckedBassOnHarmonics (44100.0, seconds, bassOnsets), -35.0, 6, 3.0, steady (50.0)));
     cases.back().onsets = bassOnsets;
+    cases.back().bed = HumScenes::pluckedBassBed (44100.0, seconds);
     bassOnsets.clear();
     cases.push_back (withHum ("bass-on-harmonics-48k", "bass notes on 50/100/150 Hz, hum at -30 dBFS, 48 kHz", 48000.0,
                               HumScenes::pluckedBassOnHarmonics (48000.0, seconds, bassOnsets), -30.0, 6, 3.0, steady (50.0)));
     cases.back().onsets = bassOnsets;
+    cases.back().bed = HumScenes::pluckedBassBed (48000.0, seconds);
 
     std::vector<double> drumOnsets;
     cases.push_back (withHum ("drums-60", "kick and snare, 60 Hz hum at -30 dBFS, 48 kHz", 48000.0,
@@ -126,6 +128,7 @@ std::vector<QualityCase> makeQualityCases()
     auto music = HumScenes::pinkNoise (1, 44100.0, seconds, -20.0, 11);
     cases.push_back (withHum ("drift-0.1", "pink-noise music at -20 dBFS, hum 49 -> 51 Hz (0.1 Hz/s) at -30 dBFS, 44.1 kHz", 44100.0,
                               music, -30.0, 8, 3.0, [] (double t) { return 49.0 + 0.1 * t; }));
+    cases.back().bed = music;
     cases.push_back (withHum ("drift-0.1-48k", "speech, hum 51 -> 49 Hz (-0.1 Hz/s) at -30 dBFS, 48 kHz", 48000.0,
                               speechAt (48000.0, 1), -30.0, 8, 3.0, [] (double t) { return 51.0 - 0.1 * t; }));
 

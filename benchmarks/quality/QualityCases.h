@@ -15,6 +15,9 @@ struct QualityCase
     std::function<double (double)> hzAt; // the hum's fundamental over time (none: no hum)
     int numHarmonics = 0;
     std::vector<double> onsets; // seconds
+    // The steady noise under the music, where the mix has one: what no estimate of the hum can
+    // see through (empty: none).
+    juce::AudioBuffer<float> bed;
 
     bool hasHum() const { return numHarmonics > 0; }
     juce::AudioBuffer<float> hummy() const;

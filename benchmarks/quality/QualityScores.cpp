@@ -67,6 +67,38 @@ double coherentHumPower (const QualityCase& c, const juce::AudioBuffer<float>& s
     return total;
 }
 
+/** The bed's power density (per hertz, one-sided) along harmonic k of the hum: Welch's average
+    over one-second Hann segments, each measured at k times the fundamental at its middle and at
+    four frequencies either side half a hertz apart, over which the noise is smooth. */
+double bedDensityAlong (const QualityCase& c, int k)
+{
+    const auto length = static_cast<int> (c.sampleRate);
+    double sum = 0.0;
+    int count = 0;
+
+    for (int ch = 0; ch < c.bed.getNumChannels(); ++ch)
+        for (int start = 0; start + length <= c.bed.getNumSamples(); start += length / 2)
+            for (int offset = -4; offset <= 4; ++offset)
+            {
+                const auto hz = k * c.hzAt ((start + 0.5 * length) / c.sampleRate) + 0.5 * offset;
+                const auto step = std::polar (1.0, -twoPi * hz / c.sampleRate);
+                std::complex<double> rotor (1.0), sumAlong;
+                double windowEnergy = 0.0;
+
+                for (int i = 0; i < length; ++i, rotor *= step)
+                {
+                    const auto w = 0.5 - 0.5 * std::cos (twoPi * (i + 0.5) / length);
+                    windowEnergy += w * w;
+                    sumAlong += w * static_cast<double> (c.bed.getSample (ch, start + i)) * rotor;
+                }
+
+                sum += 2.0 * std::norm (sumAlong) / (windowEnergy * c.sampleRate);
+                ++count;
+            }
+
+    return count > 0 ? sum / count : 0.0;
+}
+
 double bandPowerAwayFromHarmonics (const QualityCase& c, const juce::AudioBuffer<float>& signal)
 {
     const auto spectrum = spectrumOf (signal, spectrumSize);
@@ -160,4 +192,21 @@ QualityScore scoreOf (const QualityCase& c, const juce::AudioBuffer<float>& clea
     score.bandChangeDb = 10.0 * std::log10 (bandPowerAwayFromHarmonics (c, cleaned) / bandPowerAwayFromHarmonics (c, c.hummy()));
     score.onsetErrorDb = onsetError (c, error);
     return score;
+}
+
+std::optional<double> humCeilingDb (const QualityCase& c)
+{
+    if (! c.hasHum() || c.bed.getNumSamples() == 0)
+        return {};
+
+    const auto seconds = c.bed.getNumSamples() / c.sampleRate;
+    double missed = 0.0; // the power each harmonic's best estimate is off by, summed
+
+    for (int k = 1; k <= c.numHarmonics; ++k)
+        missed += bedDensityAlong (c, k) / seconds;
+
+    // coherentHumPower counts a steady tone of power P as 2 P in every window of every channel.
+    const auto windows = c.hum.getNumSamples() / (humWindowSeconds * c.sampleRate);
+    const auto humPower = coherentHumPower (c, c.hum) / (2.0 * windows * c.hum.getNumChannels());
+    return 10.0 * std::log10 (humPower / missed);
 }

@@ -148,7 +148,7 @@ juce::AudioBuffer<float> bassLine (int numChannels, double sampleRate, double se
 juce::AudioBuffer<float> pluckedBassOnHarmonics (double sampleRate, double seconds, std::vector<double>& onsets)
 {
     static const double notes[] = { 50.0, 100.0, 75.0, 150.0, 50.0, 112.5, 100.0, 66.7 };
-    auto buffer = pinkNoise (1, sampleRate, seconds, -32.0, 7);
+    auto buffer = pluckedBassBed (sampleRate, seconds);
     const auto n = buffer.getNumSamples();
 
     for (int note = 0; note * 1.25 + 0.5 < seconds - 1.0; ++note)
@@ -171,6 +171,11 @@ juce::AudioBuffer<float> pluckedBassOnHarmonics (double sampleRate, double secon
     }
 
     return buffer;
+}
+
+juce::AudioBuffer<float> pluckedBassBed (double sampleRate, double seconds)
+{
+    return pinkNoise (1, sampleRate, seconds, -32.0, 7);
 }
 
 juce::AudioBuffer<float> speech (double& sampleRate)

@@ -39,6 +39,9 @@ juce::AudioBuffer<float> bassLine (int numChannels, double sampleRate, double se
         seconds, is appended to onsets. No hum. */
 juce::AudioBuffer<float> pluckedBassOnHarmonics (double sampleRate, double seconds, std::vector<double>& onsets);
 
+/** The pink noise under pluckedBassOnHarmonics' notes, alone. */
+juce::AudioBuffer<float> pluckedBassBed (double sampleRate, double seconds);
+
 /** Silences the audio outside the given (start, end) stretches, in seconds, with 10 ms
         fades: hum switched on and off. */
 void keepOnly (juce::AudioBuffer<float>& audio, double sampleRate, const std::vector<std::pair<double, double>>& stretches);
