@@ -153,7 +153,8 @@ juce::String tableOf (const QualityCase& c, const QualityScore& input, const std
     if (ceiling)
         md << "\nUnder the music's steady noise, no method can take more than " << number (*ceiling)
            << " dB of this hum from its " << number (c.bed.getNumSamples() / c.sampleRate, 0)
-           << " seconds (the Cramer-Rao bound for a steady hum of known frequency).\n";
+           << " seconds (the " << juce::String::fromUTF8 ("Cram\u00e9r\u2013Rao")
+           << " bound for a steady hum of known frequency).\n";
 
     return md;
 }

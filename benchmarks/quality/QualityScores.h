@@ -16,7 +16,7 @@ struct QualityScore
 QualityScore scoreOf (const QualityCase&, const juce::AudioBuffer<float>& cleaned);
 
 /** The most hum reduction any method can reach on the case's file, in dB, when the music has a
-    steady noise under it (its bed): the Cramer-Rao bound for a steady hum of known frequency.
+    steady noise under it (its bed): the Cramér–Rao bound for a steady hum of known frequency.
     Measured as one amplitude and phase per harmonic over the whole file, a harmonic is off by
     the noise's power in a band one over the file's length wide; a hum that changes, or an
     estimate that looks at less of the file, does worse. Empty without a bed. */
