@@ -1,11 +1,8 @@
 #include "analysis/Decimator.h"
 
-#include "base/Vectors.h"
-
 #include <juce_core/juce_core.h>
 
 #include <cmath>
-#include <cstring>
 
 namespace zel::host
 {
@@ -70,25 +67,24 @@ void Decimator::push (const float* samples, int numSamples, std::vector<float>& 
 
     while (nextOutput + length <= pending.size())
     {
-        // Four running sums, each over every fourth tap, held in one vector: the compiler then
-        // multiplies and adds four at a time, and each sum is still added in the same order.
+        // Four running sums let the loop overlap its multiplications without reordering any sum.
         const auto* x = pending.data() + nextOutput;
         const auto* h = taps.data();
-        FourFloats sums {};
+        float s0 = 0.0f, s1 = 0.0f, s2 = 0.0f, s3 = 0.0f;
         size_t i = 0;
 
         for (; i + 4 <= length; i += 4)
         {
-            FourFloats tap, input;
-            std::memcpy (&tap, h + i, sizeof (tap));
-            std::memcpy (&input, x + i, sizeof (input));
-            sums += tap * input;
+            s0 += h[i] * x[i];
+            s1 += h[i + 1] * x[i + 1];
+            s2 += h[i + 2] * x[i + 2];
+            s3 += h[i + 3] * x[i + 3];
         }
 
         for (; i < length; ++i)
-            sums[0] += h[i] * x[i];
+            s0 += h[i] * x[i];
 
-        output.push_back ((sums[0] + sums[1]) + (sums[2] + sums[3]));
+        output.push_back ((s0 + s1) + (s2 + s3));
         nextOutput += static_cast<size_t> (factor);
     }
 

@@ -1,12 +1,10 @@
 #include "subtraction/HarmonicRotors.h"
 
-#include "base/Vectors.h"
 #include "subtraction/ComplexTimes.h"
 
 #include <algorithm>
 #include <cmath>
 #include <complex>
-#include <cstring>
 
 namespace zel::host
 {
@@ -48,27 +46,20 @@ void HarmonicRotors::next()
         stepImag[static_cast<size_t> (k)] = stepPower.imag();
     }
 
-    // Two harmonics at a time, each stepped along the block in registers (an odd count's last
-    // one is paired with itself, and its copy never stored).
-    for (int k = 0; k < numHarmonics; k += 2)
+    for (int n = 1; n < blockLength; ++n)
     {
-        const auto second = static_cast<size_t> (std::min (k + 1, numHarmonics - 1));
-        const auto first = static_cast<size_t> (k);
-        TwoDoubles re { real[first], real[second] }, im { imag[first], imag[second] };
-        const TwoDoubles sRe { stepReal[first], stepReal[second] }, sIm { stepImag[first], stepImag[second] };
+        // Rows of one array that never overlap: __restrict lets the compiler take harmonics in pairs.
+        const double* __restrict re = real.data() + (n - 1) * numHarmonics;
+        const double* __restrict im = imag.data() + (n - 1) * numHarmonics;
+        double* __restrict nextRe = real.data() + n * numHarmonics;
+        double* __restrict nextIm = imag.data() + n * numHarmonics;
+        const double* __restrict sRe = stepReal.data();
+        const double* __restrict sIm = stepImag.data();
 
-        for (int n = 1; n < blockLength; ++n)
+        for (int k = 0; k < numHarmonics; ++k)
         {
-            const TwoDoubles nextRe = re * sRe - im * sIm;
-            const TwoDoubles nextIm = re * sIm + im * sRe;
-            re = nextRe;
-            im = nextIm;
-
-            const auto row = static_cast<size_t> (n * numHarmonics);
-            real[row + first] = re[0];
-            imag[row + first] = im[0];
-            real[row + second] = re[1];
-            imag[row + second] = im[1];
+            nextRe[k] = re[k] * sRe[k] - im[k] * sIm[k];
+            nextIm[k] = re[k] * sIm[k] + im[k] * sRe[k];
         }
     }
 
@@ -79,36 +70,20 @@ void HarmonicRotors::next()
 
 void HarmonicRotors::addTurnedBack (const float* samples, int length, double* sumReal, double* sumImag) const noexcept
 {
-    // Two harmonics at a time, each summed along the block in registers, in the samples' order.
-    for (int k = 0; k < numHarmonics; k += 2)
+    double* __restrict re = sumReal;
+    double* __restrict im = sumImag;
+
+    for (int n = 0; n < length; ++n)
     {
-        if (k + 1 == numHarmonics)
+        const auto x = static_cast<double> (samples[n]);
+        const double* __restrict phasorRe = realAt (n);
+        const double* __restrict phasorIm = imagAt (n);
+
+        for (int k = 0; k < numHarmonics; ++k)
         {
-            for (int n = 0; n < length; ++n)
-            {
-                const auto x = static_cast<double> (samples[n]);
-                sumReal[k] += x * realAt (n)[k];
-                sumImag[k] -= x * imagAt (n)[k];
-            }
-
-            break;
+            re[k] += x * phasorRe[k];
+            im[k] -= x * phasorIm[k];
         }
-
-        TwoDoubles re, im, phasorRe, phasorIm;
-        std::memcpy (&re, sumReal + k, sizeof (re));
-        std::memcpy (&im, sumImag + k, sizeof (im));
-
-        for (int n = 0; n < length; ++n)
-        {
-            const auto x = static_cast<double> (samples[n]);
-            std::memcpy (&phasorRe, realAt (n) + k, sizeof (phasorRe));
-            std::memcpy (&phasorIm, imagAt (n) + k, sizeof (phasorIm));
-            re += x * phasorRe;
-            im -= x * phasorIm;
-        }
-
-        std::memcpy (sumReal + k, &re, sizeof (re));
-        std::memcpy (sumImag + k, &im, sizeof (im));
     }
 }
 } // namespace zel::host
