@@ -74,7 +74,9 @@ std::vector<double> SubtractionPass::clarityOf (const std::vector<int>& harmonic
         // of hum alone, the harmonics it lacks hold only the file's rounding, as steady as the hum
         // and as clear of a floor just as low. Capped at 40 dB, those outweighed a fundamental
         // 80 dB clear and steered the fit (a 24-bit file of hum alone lost 4 dB of it, not 82).
-        const auto prominence = finding != analysis.harmonics.end() ? std::max (0.0, finding->prominenceDb) : 0.0;
+        // Only kept finite: over a floor of exact zeros the prominence is infinite.
+        constexpr double clearest = 300.0;
+        const auto prominence = finding != analysis.harmonics.end() ? juce::jlimit (0.0, clearest, finding->prominenceDb) : 0.0;
         clarity.push_back (std::pow (10.0, prominence / 10.0) - 1.0);
     }
 
