@@ -5,7 +5,9 @@
 # a DAW's automation would (--track) and the settings analysis suggests (--auto). The tool's own
 # subtraction, which runs without the plug-in, is held to one step of the 24-bit output in a few
 # samples: it computes in double precision with the C library's sine, cosine and powers, whose
-# last bits differ between glibc's x86-64 and arm64 builds; the plug-in's filter uses none.
+# last bits may differ between glibc's builds (x86-64's picks a variant for the processor it runs
+# on); the plug-in's filter uses none. Built without fused multiply-adds, it gives the same bytes
+# here today, and the log says so.
 #
 #   mulvo-host-renders-match-linux.sh WORK_DIR OTHER_HOST OTHER_BUNDLE LINUX_HOST LINUX_BUNDLE RUNNER...
 set -euo pipefail
