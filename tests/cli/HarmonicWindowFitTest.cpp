@@ -57,7 +57,7 @@ TEST (HarmonicWindowFit, MeasuresEachHarmonicAsItWentIn)
 
             for (int n = 0; n < HarmonicRotors::blockLength && start + n < numFrames; ++n)
             {
-                const std::complex<double> fundamental (rotors.realAt (n)[0], rotors.imagAt (n)[0]);
+                const std::complex<double> fundamental (rotors.realOf (0)[n], rotors.imagOf (0)[n]);
                 auto phasor = fundamental;
                 double x = c.aboveHz > 0.0 ? 0.5 * std::sin (juce::MathConstants<double>::twoPi * c.aboveHz * (start + n) / c.sampleRate) : 0.0;
 

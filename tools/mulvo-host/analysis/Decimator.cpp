@@ -1,5 +1,7 @@
 #include "analysis/Decimator.h"
 
+#include "base/Vectors.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cmath>
@@ -67,24 +69,20 @@ void Decimator::push (const float* samples, int numSamples, std::vector<float>& 
 
     while (nextOutput + length <= pending.size())
     {
-        // Four running sums let the loop overlap its multiplications without reordering any sum.
+        // Four running sums, each over every fourth tap, held in one vector: four products and
+        // additions at a time, each sum still added in the taps' order.
         const auto* x = pending.data() + nextOutput;
         const auto* h = taps.data();
-        float s0 = 0.0f, s1 = 0.0f, s2 = 0.0f, s3 = 0.0f;
+        FourFloats sums = {};
         size_t i = 0;
 
         for (; i + 4 <= length; i += 4)
-        {
-            s0 += h[i] * x[i];
-            s1 += h[i + 1] * x[i + 1];
-            s2 += h[i + 2] * x[i + 2];
-            s3 += h[i + 3] * x[i + 3];
-        }
+            sums += loadVector<FourFloats> (h + i) * loadVector<FourFloats> (x + i);
 
         for (; i < length; ++i)
-            s0 += h[i] * x[i];
+            sums[0] += h[i] * x[i];
 
-        output.push_back ((s0 + s1) + (s2 + s3));
+        output.push_back ((sums[0] + sums[1]) + (sums[2] + sums[3]));
         nextOutput += static_cast<size_t> (factor);
     }
 

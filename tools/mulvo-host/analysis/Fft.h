@@ -19,5 +19,8 @@ private:
     int size;
     std::vector<std::complex<float>> twiddles;
     std::vector<int> reversed;
+    // From the stage of 2-point halves on, each stage's twiddles in order, two to a vector of
+    // four floats: the real parts twice each, and the imaginary parts negated then as they are.
+    std::vector<float> stageReal, stageImag;
 };
 } // namespace zel::host

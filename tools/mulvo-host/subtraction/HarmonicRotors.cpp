@@ -1,5 +1,6 @@
 #include "subtraction/HarmonicRotors.h"
 
+#include "base/Vectors.h"
 #include "subtraction/ComplexTimes.h"
 
 #include <algorithm>
@@ -10,8 +11,7 @@ namespace zel::host
 {
 HarmonicRotors::HarmonicRotors (double rate, std::function<double (double)> path, std::vector<int> harmonics)
     : sampleRate (rate), hzAt (std::move (path)), numHarmonics (static_cast<int> (harmonics.size())),
-      real (static_cast<size_t> (blockLength * numHarmonics)), imag (real.size()),
-      stepReal (harmonics.size()), stepImag (harmonics.size())
+      real (static_cast<size_t> (blockLength * numHarmonics)), imag (real.size())
 {
     jassert (std::is_sorted (harmonics.begin(), harmonics.end()));
 
@@ -21,6 +21,7 @@ HarmonicRotors::HarmonicRotors (double rate, std::function<double (double)> path
 
 void HarmonicRotors::next()
 {
+    static_assert (blockLength % 4 == 0);
     const auto twoPi = juce::MathConstants<double>::twoPi;
     const auto centre = (static_cast<double> (nextStart) + 0.5 * blockLength) / sampleRate;
     const auto cyclesPerSample = hzAt (centre) / sampleRate;
@@ -40,26 +41,24 @@ void HarmonicRotors::next()
             stepPower = times (stepPower, step);
         }
 
-        real[static_cast<size_t> (k)] = startPower.real();
-        imag[static_cast<size_t> (k)] = startPower.imag();
-        stepReal[static_cast<size_t> (k)] = stepPower.real();
-        stepImag[static_cast<size_t> (k)] = stepPower.imag();
-    }
+        // The first four samples one step apart; then each from the one four before, two at a
+        // time: two chains of products the processor runs side by side, not one of 31.
+        auto* re = real.data() + k * blockLength;
+        auto* im = imag.data() + k * blockLength;
+        auto phasor = startPower;
 
-    for (int n = 1; n < blockLength; ++n)
-    {
-        // Rows of one array that never overlap: __restrict lets the compiler take harmonics in pairs.
-        const double* __restrict re = real.data() + (n - 1) * numHarmonics;
-        const double* __restrict im = imag.data() + (n - 1) * numHarmonics;
-        double* __restrict nextRe = real.data() + n * numHarmonics;
-        double* __restrict nextIm = imag.data() + n * numHarmonics;
-        const double* __restrict sRe = stepReal.data();
-        const double* __restrict sIm = stepImag.data();
+        for (int n = 0; n < 4; ++n, phasor = times (phasor, stepPower))
+            re[n] = phasor.real(), im[n] = phasor.imag();
 
-        for (int k = 0; k < numHarmonics; ++k)
+        const auto twoSteps = times (stepPower, stepPower);
+        const auto fourSteps = times (twoSteps, twoSteps);
+        const TwoDoubles stepRe = { fourSteps.real(), fourSteps.real() }, stepIm = { fourSteps.imag(), fourSteps.imag() };
+
+        for (int n = 4; n < blockLength; n += 2)
         {
-            nextRe[k] = re[k] * sRe[k] - im[k] * sIm[k];
-            nextIm[k] = re[k] * sIm[k] + im[k] * sRe[k];
+            const auto fromRe = loadVector<TwoDoubles> (re + n - 4), fromIm = loadVector<TwoDoubles> (im + n - 4);
+            storeVector (re + n, fromRe * stepRe - fromIm * stepIm);
+            storeVector (im + n, fromRe * stepIm + fromIm * stepRe);
         }
     }
 
@@ -70,20 +69,37 @@ void HarmonicRotors::next()
 
 void HarmonicRotors::addTurnedBack (const float* samples, int length, double* sumReal, double* sumImag) const noexcept
 {
-    double* __restrict re = sumReal;
-    double* __restrict im = sumImag;
+    jassert (length <= blockLength);
+    double x[blockLength] = {};
 
     for (int n = 0; n < length; ++n)
-    {
-        const auto x = static_cast<double> (samples[n]);
-        const double* __restrict phasorRe = realAt (n);
-        const double* __restrict phasorIm = imagAt (n);
+        x[n] = static_cast<double> (samples[n]);
 
-        for (int k = 0; k < numHarmonics; ++k)
+    // Each harmonic along the block, in four running sums (samples n, n + 1 in one vector,
+    // n + 2, n + 3 in the other).
+    for (int k = 0; k < numHarmonics; ++k)
+    {
+        const auto* re = realOf (k);
+        const auto* im = imagOf (k);
+        TwoDoubles sumRe[2] = {}, sumIm[2] = {};
+        int n = 0;
+
+        for (; n + 4 <= length; n += 4)
+            for (int half = 0; half < 2; ++half)
+            {
+                const auto input = loadVector<TwoDoubles> (x + n + 2 * half);
+                sumRe[half] += input * loadVector<TwoDoubles> (re + n + 2 * half);
+                sumIm[half] += input * loadVector<TwoDoubles> (im + n + 2 * half);
+            }
+
+        for (; n < length; ++n)
         {
-            re[k] += x * phasorRe[k];
-            im[k] -= x * phasorIm[k];
+            sumRe[0][0] += x[n] * re[n];
+            sumIm[0][0] += x[n] * im[n];
         }
+
+        sumReal[k] += (sumRe[0][0] + sumRe[0][1]) + (sumRe[1][0] + sumRe[1][1]);
+        sumImag[k] -= (sumIm[0][0] + sumIm[0][1]) + (sumIm[1][0] + sumIm[1][1]);
     }
 }
 } // namespace zel::host

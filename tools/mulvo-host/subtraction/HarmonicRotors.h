@@ -28,9 +28,9 @@ public:
 
     int getNumHarmonics() const noexcept { return numHarmonics; }
 
-    /** The phasors of sample n of the current block, one per harmonic, in the order given. */
-    const double* realAt (int n) const noexcept { return real.data() + n * numHarmonics; }
-    const double* imagAt (int n) const noexcept { return imag.data() + n * numHarmonics; }
+    /** The phasors of the i-th harmonic (in the order given) at the current block's samples. */
+    const double* realOf (int i) const noexcept { return real.data() + i * blockLength; }
+    const double* imagOf (int i) const noexcept { return imag.data() + i * blockLength; }
 
     /** Adds each harmonic of the first `length` samples of the current block, turned back along
         its phase (x e^(-i k phase)), to sumReal and sumImag, one per harmonic. */
@@ -42,7 +42,7 @@ private:
     std::vector<double> numbers;
     int numHarmonics;
     juce::int64 nextStart = 0;
-    double cycles = 0.0; // the fundamental's phase at nextStart, in cycles, within [0, 1)
-    std::vector<double> real, imag, stepReal, stepImag;
+    double cycles = 0.0;            // the fundamental's phase at nextStart, in cycles, within [0, 1)
+    std::vector<double> real, imag; // [harmonic][sample]
 };
 } // namespace zel::host

@@ -1,5 +1,7 @@
 #include "subtraction/HumSubtractor.h"
 
+#include "base/Vectors.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -11,7 +13,6 @@ HumSubtractor::HumSubtractor (double sampleRate, std::function<double (double)> 
       numChannels (model.amplitudes.numChannels), numHarmonics (model.amplitudes.numHarmonics), hop (model.amplitudes.hop),
       startRe (static_cast<size_t> (numChannels * numHarmonics)), startIm (startRe.size()), endRe (startRe.size()), endIm (startRe.size()),
       leftRe (startRe.size()), leftIm (startRe.size()),
-      byHarmonicRe (static_cast<size_t> (numHarmonics * HarmonicRotors::blockLength)), byHarmonicIm (byHarmonicRe.size()),
       left (numChannels, numHarmonics, numFrames)
 {
     jassert (hop % HarmonicRotors::blockLength == 0);
@@ -69,11 +70,18 @@ void HumSubtractor::subtractBlock (juce::AudioBuffer<float>& buffer, int offset,
     rotors.next();
     const auto first = static_cast<int> (position / hop);
 
+    // The amplitudes at the block's two ends, and a straight line between them. A block starts
+    // where the last one ended, with the same turn phasors, unless it starts a pair of windows.
     if (first != pairFirst)
+    {
         startWindowPair (first);
-
-    // The amplitudes at the block's two ends, and a straight line between them.
-    amplitudesAt (position, startRe, startIm);
+        amplitudesAt (position, startRe, startIm);
+    }
+    else
+    {
+        std::swap (startRe, endRe);
+        std::swap (startIm, endIm);
+    }
 
     for (int side = 0; side < 2; ++side)
         for (auto& t : turned[side])
@@ -81,15 +89,6 @@ void HumSubtractor::subtractBlock (juce::AudioBuffer<float>& buffer, int offset,
 
     amplitudesAt (position + HarmonicRotors::blockLength, endRe, endIm);
     constexpr int blockLength = HarmonicRotors::blockLength;
-
-    // The phasors harmonic by harmonic, so that the model adds up along the block's samples,
-    // which the compiler can take several at a time.
-    for (int n = 0; n < blockLength; ++n)
-        for (int k = 0; k < numHarmonics; ++k)
-        {
-            byHarmonicRe[static_cast<size_t> (k * blockLength + n)] = rotors.realAt (n)[k];
-            byHarmonicIm[static_cast<size_t> (k * blockLength + n)] = rotors.imagAt (n)[k];
-        }
 
     for (int ch = 0; ch < numChannels; ++ch)
     {
@@ -102,11 +101,16 @@ void HumSubtractor::subtractBlock (juce::AudioBuffer<float>& buffer, int offset,
             const auto i = base + static_cast<size_t> (k);
             const auto aRe = startRe[i], aIm = startIm[i];
             const auto stepRe = (endRe[i] - startRe[i]) / blockLength, stepIm = (endIm[i] - startIm[i]) / blockLength;
-            const double* __restrict re = byHarmonicRe.data() + k * blockLength;
-            const double* __restrict im = byHarmonicIm.data() + k * blockLength;
+            const auto* re = rotors.realOf (k);
+            const auto* im = rotors.imagOf (k);
+            TwoDoubles along = { 0.0, 1.0 };
 
-            for (int n = 0; n < blockLength; ++n)
-                hum[n] += (aRe + n * stepRe) * re[n] - (aIm + n * stepIm) * im[n];
+            // Two samples at a time (the compiler left this loop one at a time).
+            for (int n = 0; n < blockLength; n += 2, along += 2.0)
+            {
+                const auto phasorRe = loadVector<TwoDoubles> (re + n), phasorIm = loadVector<TwoDoubles> (im + n);
+                storeVector (hum + n, loadVector<TwoDoubles> (hum + n) + ((aRe + along * stepRe) * phasorRe - (aIm + along * stepIm) * phasorIm));
+            }
         }
 
         for (int n = 0; n < length; ++n)

@@ -44,7 +44,6 @@ private:
     std::vector<std::complex<double>> turned[2], turnStep[2];
     std::vector<double> startRe, startIm, endRe, endIm; // [channel][harmonic]
     std::vector<double> leftRe, leftIm;                 // [channel][harmonic]: the block's output turned back
-    std::vector<double> byHarmonicRe, byHarmonicIm;     // [harmonic][sample]: the block's phasors
     SpanLevels left;
 };
 } // namespace zel::host

@@ -41,9 +41,6 @@ void PhaseLockedLevels::add (const juce::AudioBuffer<float>& buffer, int numSamp
             continue;
 
         const auto window = 0.5 - 0.5 * windowPhasor.real();
-        const double* __restrict re = rotors.realAt (inBlock);
-        const double* __restrict im = rotors.imagAt (inBlock);
-
         for (int ch = 0; ch < numChannels; ++ch)
         {
             const auto x = window * static_cast<double> (buffer.getSample (ch, i));
@@ -52,8 +49,8 @@ void PhaseLockedLevels::add (const juce::AudioBuffer<float>& buffer, int numSamp
 
             for (int k = 0; k < numHarmonics; ++k)
             {
-                sumRe[k] += x * re[k];
-                sumIm[k] -= x * im[k];
+                sumRe[k] += x * rotors.realOf (k)[inBlock];
+                sumIm[k] -= x * rotors.imagOf (k)[inBlock];
             }
         }
     }
