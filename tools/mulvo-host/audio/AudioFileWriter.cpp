@@ -14,6 +14,14 @@ namespace
 // as it can.
 constexpr double lossyQuality = 0.9;     // libsndfile's 0 (smallest) to 1 (best)
 constexpr double lossyCompression = 0.1; // libsndfile's 0 (best) to 1 (smallest)
+
+/** std::round (halves away from zero) for a value within the integers' range, without the
+    library call and without a branch, which audio would take one way or the other at random:
+    adding the largest double below a half and truncating rounds every value as std::round does. */
+juce::int64 roundedStep (double value) noexcept
+{
+    return static_cast<juce::int64> (value + std::copysign (0.49999999999999994, value));
+}
 } // namespace
 
 AudioFileWriter::AudioFileWriter (const juce::File& target, const AudioFileFormat& formatToWrite,
@@ -84,9 +92,10 @@ void AudioFileWriter::write (const juce::AudioBuffer<float>& buffer, int numFram
 
             for (int i = 0; i < numFrames; ++i)
             {
-                const auto step = juce::jlimit (-fullScale, fullScale - 1.0, std::round (static_cast<double> (in[i]) * fullScale));
-                integers[static_cast<size_t> (i * numChannels + ch)]
-                    = static_cast<int> (static_cast<juce::int64> (step) * (juce::int64 (1) << shift));
+                // Limited first (so the conversion is defined for any float), then rounded, which
+                // gives what rounding then limiting would.
+                const auto step = roundedStep (juce::jlimit (-fullScale, fullScale - 1.0, static_cast<double> (in[i]) * fullScale));
+                integers[static_cast<size_t> (i * numChannels + ch)] = static_cast<int> (step * (juce::int64 (1) << shift));
             }
         }
 

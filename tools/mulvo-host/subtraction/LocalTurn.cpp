@@ -25,6 +25,7 @@ double coherence (const std::vector<std::vector<Complex>>& turnedBack, const std
                   double extra)
 {
     double total = 0.0;
+    std::vector<Complex> turns (shape.size()); // the turn at each window, stepped once for every channel
 
     for (size_t k = 0; k < numbers.size(); ++k)
     {
@@ -32,16 +33,19 @@ double coherence (const std::vector<std::vector<Complex>>& turnedBack, const std
             continue;
 
         const auto step = std::polar (1.0, -numbers[k] * extra);
-        auto rotor = std::polar (1.0, -numbers[k] * extra * offset);
+        auto r = std::polar (1.0, -numbers[k] * extra * offset);
+
+        for (auto& turn : turns)
+            turn = r, r = times (r, step);
+
         double power = 0.0;
 
         for (int ch = 0; ch < numChannels; ++ch)
         {
             Complex sum;
-            auto r = rotor;
 
-            for (size_t i = 0; i < shape.size(); ++i, r = times (r, step))
-                sum += shape[i] * times (turnedBack[k][i * static_cast<size_t> (numChannels) + static_cast<size_t> (ch)], r);
+            for (size_t i = 0; i < shape.size(); ++i)
+                sum += shape[i] * times (turnedBack[k][i * static_cast<size_t> (numChannels) + static_cast<size_t> (ch)], turns[i]);
 
             power += std::norm (sum);
         }

@@ -75,6 +75,7 @@ struct Neighbours
     std::vector<double> distancesFrom (const std::vector<Complex>& centre) const
     {
         std::vector<double> distances;
+        distances.reserve (size());
 
         for (size_t i = 0; i < size(); ++i)
         {
@@ -95,8 +96,12 @@ struct Neighbours
         const auto total = std::accumulate (weights.begin(), weights.end(), 0.0);
 
         for (size_t i = 0; i < size() && total > 0.0; ++i)
+        {
+            const auto share = weights[i] / total;
+
             for (int ch = 0; ch < numChannels; ++ch)
-                mean[static_cast<size_t> (ch)] += weights[i] / total * at (i, ch);
+                mean[static_cast<size_t> (ch)] += share * at (i, ch);
+        }
 
         return mean;
     }
@@ -139,6 +144,8 @@ std::vector<Complex> medianOf (const Neighbours& near)
     for (int ch = 0; ch < near.numChannels; ++ch)
     {
         std::vector<double> re, im;
+        re.reserve (near.size());
+        im.reserve (near.size());
 
         for (size_t i = 0; i < near.size(); ++i)
             re.push_back (near.at (i, ch).real()), im.push_back (near.at (i, ch).imag());
