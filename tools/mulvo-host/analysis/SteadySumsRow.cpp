@@ -1,6 +1,6 @@
 #include "analysis/SteadySumsRow.h"
 
-#include "analysis/ComplexProduct.h"
+#include "base/ComplexProduct.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,7 +1,7 @@
 #include "subtraction/HarmonicRotors.h"
 
 #include "base/Vectors.h"
-#include "subtraction/ComplexTimes.h"
+#include "base/ComplexProduct.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,8 +37,8 @@ void HarmonicRotors::next()
     {
         for (const auto wanted = static_cast<int> (numbers[static_cast<size_t> (k)]); power < wanted; ++power)
         {
-            startPower = times (startPower, start);
-            stepPower = times (stepPower, step);
+            startPower = multiplied (startPower, start);
+            stepPower = multiplied (stepPower, step);
         }
 
         // The first four samples one step apart; then each from the one four before, two at a
@@ -47,11 +47,11 @@ void HarmonicRotors::next()
         auto* im = imag.data() + k * blockLength;
         auto phasor = startPower;
 
-        for (int n = 0; n < 4; ++n, phasor = times (phasor, stepPower))
+        for (int n = 0; n < 4; ++n, phasor = multiplied (phasor, stepPower))
             re[n] = phasor.real(), im[n] = phasor.imag();
 
-        const auto twoSteps = times (stepPower, stepPower);
-        const auto fourSteps = times (twoSteps, twoSteps);
+        const auto twoSteps = multiplied (stepPower, stepPower);
+        const auto fourSteps = multiplied (twoSteps, twoSteps);
         const TwoDoubles stepRe = { fourSteps.real(), fourSteps.real() }, stepIm = { fourSteps.imag(), fourSteps.imag() };
 
         for (int n = 4; n < blockLength; n += 2)

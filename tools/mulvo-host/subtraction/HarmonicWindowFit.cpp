@@ -1,6 +1,6 @@
 #include "subtraction/HarmonicWindowFit.h"
 
-#include "subtraction/ComplexTimes.h"
+#include "base/ComplexProduct.h"
 #include "subtraction/Neighbourhood.h"
 
 #include <array>
@@ -135,7 +135,7 @@ void HarmonicWindowFit::measureBlock (int length, double power)
     std::array<double, HarmonicRotors::blockLength> rising {};
     double laterShare = 0.0;
 
-    for (int n = 0; n < length; ++n, turn = times (turn, step))
+    for (int n = 0; n < length; ++n, turn = multiplied (turn, step))
     {
         rising[static_cast<size_t> (n)] = 0.5 - 0.5 * turn.real();
         laterShare += rising[static_cast<size_t> (n)];

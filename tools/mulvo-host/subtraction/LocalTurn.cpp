@@ -1,6 +1,6 @@
 #include "subtraction/LocalTurn.h"
 
-#include "subtraction/ComplexTimes.h"
+#include "base/ComplexProduct.h"
 #include "subtraction/Neighbourhood.h"
 
 #include <cmath>
@@ -36,7 +36,7 @@ double coherence (const std::vector<std::vector<Complex>>& turnedBack, const std
         auto r = std::polar (1.0, -numbers[k] * extra * offset);
 
         for (auto& turn : turns)
-            turn = r, r = times (r, step);
+            turn = r, r = multiplied (r, step);
 
         double power = 0.0;
 
@@ -45,7 +45,7 @@ double coherence (const std::vector<std::vector<Complex>>& turnedBack, const std
             Complex sum;
 
             for (size_t i = 0; i < shape.size(); ++i)
-                sum += shape[i] * times (turnedBack[k][i * static_cast<size_t> (numChannels) + static_cast<size_t> (ch)], turns[i]);
+                sum += shape[i] * multiplied (turnedBack[k][i * static_cast<size_t> (numChannels) + static_cast<size_t> (ch)], turns[i]);
 
             power += std::norm (sum);
         }
@@ -89,7 +89,7 @@ double around (const HarmonicWindows& windows, int w, int reach, const std::vect
             for (int ch = 0; ch < windows.numChannels; ++ch)
             {
                 const auto value = windows.at (i, ch, static_cast<int> (k));
-                turnedBack[k].push_back (times (value, back));
+                turnedBack[k].push_back (multiplied (value, back));
                 energy += shape[static_cast<size_t> (i - first)] * std::norm (value);
             }
         }

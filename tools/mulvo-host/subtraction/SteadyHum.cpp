@@ -1,6 +1,6 @@
 #include "subtraction/SteadyHum.h"
 
-#include "subtraction/ComplexTimes.h"
+#include "base/ComplexProduct.h"
 #include "subtraction/LocalTurn.h"
 #include "base/Median.h"
 #include "subtraction/Neighbourhood.h"
@@ -130,7 +130,7 @@ Neighbours neighboursOf (const HarmonicWindows& windows, int k, int w, double nu
         const auto back = std::polar (1.0, -number * (phase[static_cast<size_t> (i)] - phase[static_cast<size_t> (w)] + extra * (i - w)));
 
         for (int ch = 0; ch < windows.numChannels; ++ch)
-            near.values.push_back (times (windows.at (i, ch, k), back));
+            near.values.push_back (multiplied (windows.at (i, ch, k), back));
     }
 
     return near;
