@@ -33,23 +33,36 @@ void fitLoadedState (juce::ValueTree& state, juce::AudioProcessorValueTreeState&
     for (const auto& id : parameterIdsInCodePointOrder (parameters.processor))
     {
         auto* parameter = parameters.getParameter (id);
-        bool named = false;
+        const auto defaultValue = parameter->convertFrom0to1 (parameter->getDefaultValue());
+        juce::ValueTree bound;
 
         // The parameter tree's own match: the "id" as text, in a child of any type. Each match is
-        // applied in turn, so each one is checked.
+        // applied in turn, so each one is checked; the last is the one the tree keeps.
         for (auto child : state)
         {
             if (child[idKey].toString() != id)
                 continue;
 
-            named = true;
+            bound = child;
             const auto* value = child.getPropertyPointer (valueKey);
 
             if (value != nullptr && std::isnan (static_cast<float> (*value)))
-                child.setProperty (valueKey, parameter->convertFrom0to1 (parameter->getDefaultValue()), nullptr);
+                child.setProperty (valueKey, defaultValue, nullptr);
         }
 
-        if (! named)
+        // The parameter tree writes a parameter's value back into its child only when the load
+        // moved the parameter, so a loaded value the parameter does not take as it is (between
+        // two steps, beyond the range, missing) would be saved again or not depending on what the
+        // parameter held before. The child holds what the parameter takes instead.
+        if (bound.isValid())
+        {
+            const auto* value = bound.getPropertyPointer (valueKey);
+            const auto taken = parameter->convertFrom0to1 (parameter->convertTo0to1 (value != nullptr ? static_cast<float> (*value) : defaultValue));
+
+            if (value == nullptr || ! juce::approximatelyEqual (static_cast<float> (*value), taken))
+                bound.setProperty (valueKey, taken, nullptr);
+        }
+        else
             state.appendChild (juce::ValueTree (childType, { { idKey, id },
                                                              { valueKey, parameters.getRawParameterValue (id)->load() } }),
                                nullptr);

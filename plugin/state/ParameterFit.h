@@ -12,6 +12,10 @@ namespace ParameterFit
     a child that carries the current value keeps it, and the next save holds that value too.
     The children are added in the order the parameter tree would add its own.
 
+    A child whose value the parameter does not take as it is (between two steps, beyond the
+    range, missing) is given the value the parameter takes, so that the next save holds the same
+    bytes whatever the parameter held before the load.
+
     A value that is not a number (a forged NaN, or text such as "nan") counts as missing: the
     parameter gets its default. The tree's range snapping lets NaN through, and the filter design
     would then fill the host's buffers with NaN.

@@ -267,6 +267,55 @@ TEST (StatePersistence, AParameterTheBlobLacksKeepsItsValueThroughTheNextSave)
     expectValues (reopened, { saved.freq, saved.harmonics, saved.depth, heldBefore.q, saved.bypass });
 }
 
+TEST (StatePersistence, ALoadedStateSavesTheSameBytesWhateverTheParametersHeldBefore)
+{
+    // Each blob loaded where every parameter already holds what the blob leads to, and where none
+    // does; then saved, and loaded and saved again by a fresh instance.
+    const auto withFreq = [] (const juce::var& value) {
+        auto tree = treeOf (documentedBlob (saved));
+        auto freq = tree.getChildWithProperty ("id", Params::ids::freq);
+        if (value.isVoid())
+            freq.removeProperty ("value", nullptr);
+        else
+            freq.setProperty ("value", value, nullptr);
+
+        return bytesOf (tree);
+    };
+
+    const struct
+    {
+        const char* what;
+        Bytes blob;
+        double freq;
+    } cases[] = {
+        { "freq between two steps", withFreq (55.54), 55.5 },
+        { "freq above its range", withFreq (100.0), 65.0 },
+        { "freq without \"value\"", withFreq ({}), 50.0 },
+        { "freq as text", withFreq ("61.5"), 61.5 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const Values takes { c.freq, saved.harmonics, saved.depth, saved.q, saved.bypass };
+        MulvoProcessor alreadyThere, elsewhere;
+        setValues (alreadyThere, takes);
+        setValues (elsewhere, heldBefore);
+        // Written into their trees, as the tree's timer or a host's save would have by now.
+        save (alreadyThere), save (elsewhere);
+        load (alreadyThere, c.blob);
+        load (elsewhere, c.blob);
+        expectValues (alreadyThere, takes);
+
+        const auto resaved = save (alreadyThere);
+        EXPECT_EQ (save (elsewhere), resaved);
+
+        MulvoProcessor fresh;
+        load (fresh, resaved);
+        EXPECT_EQ (save (fresh), resaved);
+    }
+}
+
 TEST (StatePersistence, ABlobOfNonNumbersNeverReachesTheAudio)
 {
     auto tree = treeOf (documentedBlob (saved));
