@@ -302,7 +302,8 @@ TEST (StatePersistence, ALoadedStateSavesTheSameBytesWhateverTheParametersHeldBe
         setValues (alreadyThere, takes);
         setValues (elsewhere, heldBefore);
         // Written into their trees, as the tree's timer or a host's save would have by now.
-        save (alreadyThere), save (elsewhere);
+        save (alreadyThere);
+        save (elsewhere);
         load (alreadyThere, c.blob);
         load (elsewhere, c.blob);
         expectValues (alreadyThere, takes);

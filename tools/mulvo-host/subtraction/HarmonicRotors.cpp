@@ -1,7 +1,7 @@
 #include "subtraction/HarmonicRotors.h"
 
-#include "base/Vectors.h"
 #include "base/ComplexProduct.h"
+#include "base/Vectors.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "subtraction/SteadyHum.h"
 
 #include "base/ComplexProduct.h"
-#include "subtraction/LocalTurn.h"
 #include "base/Median.h"
+#include "subtraction/LocalTurn.h"
 #include "subtraction/Neighbourhood.h"
 #include "subtraction/TrackCorrection.h"
 
