@@ -82,7 +82,7 @@ juce::AudioBuffer<float> hits (double sampleRate, double rmsDb)
 TEST_F (SubtractionTest, TakesSteadyAndDriftingHumOutOfMusic)
 {
     const HumCase cases[] = {
-        // A little under what it takes (43, 42, 36 and 82 dB), so that a fault shows and noise does not;
+        // A little under what it takes (43, 42, 35 and 81 dB), so that a fault shows and noise does not;
         // under the hits, weighing every moment of a window alike would reach only 26 dB.
         { "steady 50 Hz at 44.1 kHz", 44100.0, [] (double) { return 50.0; }, true, 0.0, 36.0 },
         { "0.1 Hz/s drift at 48 kHz", 48000.0, [] (double t) { return 49.4 + 0.1 * t; }, true, 0.0, 26.0 },
@@ -173,9 +173,44 @@ TEST_F (SubtractionTest, LeavesTheStretchesWithoutHumAsTheyCame)
 
     const auto steady = [] (double) { return 50.0; };
     const auto left = minus (cleaned, music);
-    // The hum itself still goes, if less than a steady hum does (about 19 dB): near where it
+    // The hum itself still goes, if less than a steady hum does (about 27 dB): near where it
     // starts and stops, the model's eight seconds either side straddle hum and no hum.
     EXPECT_GE (humAlong (hum, rate, steady) - humAlong (left, rate, steady), 15.0) << "the hum itself";
+}
+
+TEST_F (SubtractionTest, KeepsAChangeInTheHumWhereItHappened)
+{
+    // Halfway, another device on the same mains switches on: the hum rises 4 dB and turns half a
+    // cycle. Away from the change, each side steady for longer than a neighbourhood spans, each
+    // is taken out as a steady hum is; the model must not carry one side's hum into the other
+    // (averaged across the change, it took 2 dB off one side and added 2 to the other).
+    constexpr double rate = 48000.0, length = 40.0, change = 20.0, margin = 9.0;
+    const auto steady = [] (double) { return 50.0; };
+    const auto music = HumScenes::pinkNoise (2, rate, length, -40.0, 13);
+    auto hum = HumScenes::hum (2, rate, length, -30.0, steady);
+    auto before = hum;
+    before.applyGain (-1.6f);
+    HumScenes::keepOnly (before, rate, { { 0.0, change } });
+    HumScenes::mixInto (hum, before);
+    auto hummy = music;
+    HumScenes::mixInto (hummy, hum);
+
+    const auto left = minus (subtract (hummy, rate), music);
+    const auto within = [rate] (const juce::AudioBuffer<float>& audio, double from, double to) {
+        const auto start = static_cast<int> (from * rate), count = static_cast<int> ((to - from) * rate);
+        juce::AudioBuffer<float> part (audio.getNumChannels(), count);
+
+        for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+            part.copyFrom (ch, 0, audio, ch, start, count);
+
+        return part;
+    };
+
+    for (const auto& [from, to] : { std::pair { 0.0, change - margin }, std::pair { change + margin, length } })
+    {
+        const auto reduction = humAlong (within (hum, from, to), rate, steady) - humAlong (within (left, from, to), rate, steady);
+        EXPECT_GE (reduction, 30.0) << from << " s to " << to << " s";
+    }
 }
 
 TEST_F (SubtractionTest, CopiesAFileWithoutHumByteForByte)

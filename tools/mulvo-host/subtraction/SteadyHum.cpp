@@ -5,6 +5,7 @@
 #include "subtraction/LocalTurn.h"
 #include "subtraction/Neighbourhood.h"
 #include "subtraction/TrackCorrection.h"
+#include "subtraction/WiderNeighbourhoods.h"
 
 #include <algorithm>
 #include <cmath>
@@ -74,8 +75,7 @@ struct Neighbours
 
     std::vector<double> distancesFrom (const std::vector<Complex>& centre) const
     {
-        std::vector<double> distances;
-        distances.reserve (size());
+        std::vector<double> distances (size());
 
         for (size_t i = 0; i < size(); ++i)
         {
@@ -84,7 +84,7 @@ struct Neighbours
             for (int ch = 0; ch < numChannels; ++ch)
                 distance += std::norm (at (i, ch) - centre[static_cast<size_t> (ch)]);
 
-            distances.push_back (std::sqrt (distance));
+            distances[i] = std::sqrt (distance);
         }
 
         return distances;
@@ -143,12 +143,10 @@ std::vector<Complex> medianOf (const Neighbours& near)
 
     for (int ch = 0; ch < near.numChannels; ++ch)
     {
-        std::vector<double> re, im;
-        re.reserve (near.size());
-        im.reserve (near.size());
+        std::vector<double> re (near.size()), im (near.size());
 
         for (size_t i = 0; i < near.size(); ++i)
-            re.push_back (near.at (i, ch).real()), im.push_back (near.at (i, ch).imag());
+            re[i] = near.at (i, ch).real(), im[i] = near.at (i, ch).imag();
 
         middle.emplace_back (median (re), median (im));
     }
@@ -212,18 +210,19 @@ Agreement agreementOf (const Neighbours& near, double scale)
 
 /** The weighted mean of the neighbours; zero unless it stands clear of their scatter, when the
     harmonic has to prove itself. */
-std::vector<Complex> steadyMean (const Neighbours& near, double scale, bool mustProveSteady)
+SteadyTone steadyMean (const Neighbours& near, double scale, bool mustProveSteady)
 {
-    const auto weights = agreementOf (near, scale).weights;
-    const auto mean = near.weightedMean (weights);
+    const auto agreement = agreementOf (near, scale);
+    const auto& weights = agreement.weights;
+    SteadyTone tone { near.weightedMean (weights), agreement.variance };
 
     if (! mustProveSteady)
-        return mean;
+        return tone;
 
     const auto weightSum = std::accumulate (weights.begin(), weights.end(), 0.0);
     double meanPower = 0.0, scatter = 0.0, weightSquares = 0.0;
 
-    for (const auto& m : mean)
+    for (const auto& m : tone.mean)
         meanPower += std::norm (m);
 
     for (size_t i = 0; i < near.size() && weightSum > 0.0; ++i)
@@ -231,13 +230,13 @@ std::vector<Complex> steadyMean (const Neighbours& near, double scale, bool must
         weightSquares += juce::square (weights[i] / weightSum);
 
         for (int ch = 0; ch < near.numChannels; ++ch)
-            scatter += weights[i] / weightSum * std::norm (near.at (i, ch) - mean[static_cast<size_t> (ch)]);
+            scatter += weights[i] / weightSum * std::norm (near.at (i, ch) - tone.mean[static_cast<size_t> (ch)]);
     }
 
     if (meanPower < steadyAboveScatter * scatter * weightSquares)
-        return std::vector<Complex> (mean.size());
+        return { std::vector<Complex> (tone.mean.size()), std::numeric_limits<double>::max() };
 
-    return mean;
+    return tone;
 }
 
 /** The scale (strayScales) whose means of harmonic k vary least, summed over every few windows:
@@ -320,11 +319,16 @@ HumModel of (const HarmonicWindows& windows, const std::vector<int>& numbers, co
         const auto number = static_cast<double> (numbers[static_cast<size_t> (k)]);
         const auto scale = scaleFor (windows, k, number, phase, extra);
 
+        std::vector<SteadyTone> tones;
+
+        for (int w = 0; w < windows.numWindows; ++w)
+            tones.push_back (steadyMean (neighboursOf (windows, k, w, number, phase, extra[static_cast<size_t> (w)]), scale,
+                                         ! found[static_cast<size_t> (k)]));
+
         for (int w = 0; w < windows.numWindows; ++w)
         {
             const auto turn = number * (turnAt[static_cast<size_t> (w)] + extra[static_cast<size_t> (w)]);
-            const auto mean = steadyMean (neighboursOf (windows, k, w, number, phase, extra[static_cast<size_t> (w)]), scale,
-                                          ! found[static_cast<size_t> (k)]);
+            const auto mean = WiderNeighbourhoods::around (tones, w, number, phase, extra[static_cast<size_t> (w)]);
             // The windows measured a turning tone a little short: a window spans two hops.
             const auto gain = hannGainAt (turn / juce::MathConstants<double>::pi);
 

@@ -21,9 +21,10 @@ struct HumModel
     even as that changes), turns every neighbour back to this window's time, and takes a
     weighted mean that trusts the neighbours agreeing with the steady tone. A window where a
     note adds to the harmonic stands out from its neighbours and is left out, so the note is
-    left in the music, and the hum under it is the one its neighbours measured. A harmonic analysis did
-    not find present is taken only where that mean stands well clear of the neighbours'
-    scatter: a weak steady tone under the music, not the music itself. */
+    left in the music, and the hum under it is the one its neighbours measured. Where the hum
+    holds still for longer, the neighbourhoods further out add their means (WiderNeighbourhoods).
+    A harmonic analysis did not find present is taken only where that mean stands well clear of
+    the neighbours' scatter: a weak steady tone under the music, not the music itself. */
 namespace SteadyHum
 {
 /** Windows either side that the model of one window looks at. */
