@@ -3,7 +3,8 @@
 # a bass line on the hum's harmonics, drums, a 20-harmonic buzz, drifting hum, a hum-free file;
 # 44.1 and 48 kHz), cleaned by the plug-in (--auto, --auto --track), by mulvo-host --subtract and
 # by ffmpeg's and sox's notch filters at the true harmonics, and scored against the clean
-# recordings. Prints a markdown table with the targets met or missed, and draws the spectra.
+# recordings, beside a steady hum fitted along the true track. Prints a markdown table with the
+# targets met or missed, and draws the spectra.
 #
 #   scripts/quality-benchmark.sh [TABLE.md] [PICTURE.png]
 #       defaults: build/quality/table.md, docs/subtraction-spectra.png

@@ -1,7 +1,8 @@
 // Every hum remover on the same generated mixes, scored against their clean recordings: the
 // plug-in through mulvo-host (--auto, --auto --track), mulvo-host's own subtraction, and the
-// notch filters of ffmpeg and sox set at the true harmonics. Writes a markdown table and a
-// picture of the spectra. Not a test: it measures, and says which targets are met.
+// notch filters of ffmpeg and sox set at the true harmonics, beside a reference that is given the
+// hum's true track. Writes a markdown table and a picture of the spectra. Not a test: it measures,
+// and says which targets are met.
 //
 //   mulvo-quality-benchmark MULVO-HOST WORK-FOLDER TABLE.md PICTURE.png [CASE...]
 //
@@ -11,6 +12,7 @@
 #include "QualityCases.h"
 #include "QualityScores.h"
 #include "SpectrumPanels.h"
+#include "SteadyFitReference.h"
 
 #include "audio/AudioFileReader.h"
 #include "audio/AudioFileWriter.h"
@@ -124,7 +126,8 @@ struct Row
     bool identical = false;
 };
 
-juce::String tableOf (const QualityCase& c, const QualityScore& input, const std::vector<Row>& rows, std::optional<double> ceiling)
+juce::String tableOf (const QualityCase& c, const QualityScore& input, const std::vector<Row>& rows, std::optional<double> ceiling,
+                      std::optional<QualityScore> steadyFit)
 {
     const auto dash = juce::String::fromUTF8 ("\u2014");
     juce::String md;
@@ -135,7 +138,13 @@ juce::String tableOf (const QualityCase& c, const QualityScore& input, const std
        << "| (input) | " + dash + " | " << number (input.siSdrDb) << " dB | " + dash + " | "
        << (input.onsetErrorDb ? number (*input.onsetErrorDb) + " dB" : dash) << " |" << (c.hasHum() ? juce::String() : " " + dash + " |") << "\n";
 
-    for (const auto& row : rows)
+    auto allRows = rows;
+
+    // Not a method: the reference that knows the hum's track (SteadyFitReference.h).
+    if (steadyFit)
+        allRows.push_back ({ "(steady fit at the true track)", steadyFit, false });
+
+    for (const auto& row : allRows)
     {
         if (! row.score)
         {
@@ -262,7 +271,7 @@ juce::String runCase (const QualityCase& c, const std::vector<Method>& methods, 
 
     const auto ceiling = humCeilingDb (c);
     judge (c, input, rows, ceiling, verdicts);
-    return tableOf (c, input, rows, ceiling);
+    return tableOf (c, input, rows, ceiling, c.hasHum() ? std::optional (scoreOf (c, steadyFitRemoved (c))) : std::nullopt);
 }
 } // namespace
 
