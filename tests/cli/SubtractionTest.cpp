@@ -82,7 +82,7 @@ juce::AudioBuffer<float> hits (double sampleRate, double rmsDb)
 TEST_F (SubtractionTest, TakesSteadyAndDriftingHumOutOfMusic)
 {
     const HumCase cases[] = {
-        // A little under what it takes (43, 42, 35 and 81 dB), so that a fault shows and noise does not;
+        // A little under what it takes (43, 42, 35 and 82 dB), so that a fault shows and noise does not;
         // under the hits, weighing every moment of a window alike would reach only 26 dB.
         { "steady 50 Hz at 44.1 kHz", 44100.0, [] (double) { return 50.0; }, true, 0.0, 36.0 },
         { "0.1 Hz/s drift at 48 kHz", 48000.0, [] (double t) { return 49.4 + 0.1 * t; }, true, 0.0, 26.0 },

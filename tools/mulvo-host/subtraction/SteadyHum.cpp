@@ -314,6 +314,13 @@ HumModel of (const HarmonicWindows& windows, const std::vector<int>& numbers, co
         }
     }
 
+    // The phase with the last local turns taken in, as a further pass would take them: the way
+    // the hum went between windows far apart, which one window's turn cannot tell that far out.
+    auto path = phase;
+
+    for (size_t j = 1; j < path.size(); ++j)
+        path[j] = path[j - 1] + (phase[j] - phase[j - 1]) + 0.5 * (extra[j - 1] + extra[j]);
+
     for (int k = 0; k < windows.numHarmonics; ++k)
     {
         const auto number = static_cast<double> (numbers[static_cast<size_t> (k)]);
@@ -328,7 +335,7 @@ HumModel of (const HarmonicWindows& windows, const std::vector<int>& numbers, co
         for (int w = 0; w < windows.numWindows; ++w)
         {
             const auto turn = number * (turnAt[static_cast<size_t> (w)] + extra[static_cast<size_t> (w)]);
-            const auto mean = WiderNeighbourhoods::around (tones, w, number, phase, extra[static_cast<size_t> (w)]);
+            const auto mean = WiderNeighbourhoods::around (tones, w, number, path);
             // The windows measured a turning tone a little short: a window spans two hops.
             const auto gain = hannGainAt (turn / juce::MathConstants<double>::pi);
 

@@ -15,7 +15,7 @@ constexpr double agreementWidth = 1.0;
 } // namespace
 
 std::vector<std::complex<double>> around (const std::vector<SteadyTone>& tones, int w, double number,
-                                          const std::vector<double>& phase, double extra)
+                                          const std::vector<double>& path)
 {
     using Complex = std::complex<double>;
     const auto& own = tones[static_cast<size_t> (w)];
@@ -45,7 +45,7 @@ std::vector<std::complex<double>> around (const std::vector<SteadyTone>& tones, 
                 continue;
 
             const auto& far = tones[static_cast<size_t> (j)];
-            const auto back = std::polar (1.0, -number * (phase[static_cast<size_t> (j)] - phase[static_cast<size_t> (w)] + extra * (j - w)));
+            const auto back = std::polar (1.0, -number * (path[static_cast<size_t> (j)] - path[static_cast<size_t> (w)]));
             const auto farPrecision = 1.0 / far.variance;
 
             for (size_t ch = 0; ch < numChannels; ++ch)

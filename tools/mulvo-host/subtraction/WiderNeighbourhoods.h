@@ -36,9 +36,9 @@ namespace WiderNeighbourhoods
 constexpr int spacing = 4, steps = 40;
 
 /** The steady tone at window w of one harmonic, number `number`, from its tones around every
-    window; `phase` is the fundamental's phase against the track at each window, `extra` its further
-    turn per hop around w. */
+    window; `path` is the fundamental's phase against the track at each window, as the hum went
+    from window to window, by which a tone is turned to w's time. */
 std::vector<std::complex<double>> around (const std::vector<SteadyTone>& tones, int w, double number,
-                                          const std::vector<double>& phase, double extra);
+                                          const std::vector<double>& path);
 } // namespace WiderNeighbourhoods
 } // namespace zel::host
