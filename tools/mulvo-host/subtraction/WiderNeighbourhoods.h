@@ -22,9 +22,10 @@ struct SteadyTone
     They are added a pair at a time, one second either side, each counting by its precision, for
     as long as every wider mean agrees with each narrower one to within the sum of their standard
     deviations (the intersection of confidence intervals): where the hum's level or phase moves,
-    or the turn fitted around this window no longer holds that far, they part, and the widest
-    mean that still agreed is kept. Under music or speech this takes up to 2 dB more of a steady
-    hum than one neighbourhood alone; a change in the hum stays where it happened.
+    or the way it went between them is known too loosely to turn one onto the other, they part,
+    and the widest mean that still agreed is kept. Under music or speech this takes up to 2.5 dB
+    more of a steady hum than one neighbourhood alone; a change in the hum stays where it
+    happened.
 
     The neighbourhoods a second apart share most of their windows, so the variance of a wider
     mean, reckoned as if they did not, is smaller than the true one: the test that compares them
