@@ -18,7 +18,9 @@
 #include "audio/AudioFileWriter.h"
 #include "audio/WavOutput.h"
 
+#include <algorithm>
 #include <iostream>
+#include <limits>
 #include <map>
 
 namespace
@@ -227,6 +229,52 @@ SpectrumPanels::Panel panelOf (const juce::String& method, const juce::AudioBuff
     return { method, spectrumOf (output, pictureFftSize) };
 }
 
+/** The lowest and highest of a few values. */
+struct Spread
+{
+    double lowest = std::numeric_limits<double>::max(), highest = std::numeric_limits<double>::lowest();
+
+    void add (double value) { lowest = std::min (lowest, value), highest = std::max (highest, value); }
+    juce::String text() const { return number (lowest) + " to " + number (highest); }
+};
+
+/** Where a case's music is noise, the subtraction and the steady fit over more draws of it: the
+    verdicts are the first draw's, and this says how far they may be luck. */
+juce::String spreadOverDraws (const QualityCase& c, const std::vector<Method>& methods, const juce::File& folder)
+{
+    constexpr int firstSeed = 101, draws = 4;
+    const auto method = std::find_if (methods.begin(), methods.end(), [] (const Method& m) { return m.name == subtraction; });
+
+    if (! c.redrawn || method == methods.end())
+        return {};
+
+    Spread reduction, aboveInput, fitReduction, fitAboveInput;
+
+    for (int seed = firstSeed; seed < firstSeed + draws; ++seed)
+    {
+        const auto draw = c.redrawn (seed);
+        const auto in = folder.getChildFile ("draw" + juce::String (seed) + ".wav");
+        const auto out = folder.getChildFile ("draw" + juce::String (seed) + "_subtracted.wav");
+        const auto hummy = draw.hummy();
+        write (in, hummy, draw.sampleRate);
+
+        if (! run (method->command (draw, in, out)))
+            return "\n`--subtract` failed on another draw of the music's noise (seed " + juce::String (seed) + ").\n";
+
+        const auto input = scoreOf (draw, hummy).siSdrDb;
+        const auto score = scoreOf (draw, read (out));
+        const auto fit = scoreOf (draw, steadyFitRemoved (draw));
+        reduction.add (score.humReductionDb);
+        aboveInput.add (score.siSdrDb - input);
+        fitReduction.add (fit.humReductionDb);
+        fitAboveInput.add (fit.siSdrDb - input);
+    }
+
+    return "\nOver " + juce::String (draws) + " more draws of the music's noise, `--subtract` reduces the hum by " + reduction.text()
+         + " dB, SI-SDR " + aboveInput.text() + " dB above the input's; the steady fit at the true track " + fitReduction.text()
+         + " dB, SI-SDR " + fitAboveInput.text() + " dB above.\n";
+}
+
 /** One case through every method: its table, its verdicts, and its spectra when pictured. */
 juce::String runCase (const QualityCase& c, const std::vector<Method>& methods, const juce::File& work,
                       Verdicts& verdicts, SpectrumPanels& picture)
@@ -271,7 +319,8 @@ juce::String runCase (const QualityCase& c, const std::vector<Method>& methods, 
 
     const auto ceiling = humCeilingDb (c);
     judge (c, input, rows, ceiling, verdicts);
-    return tableOf (c, input, rows, ceiling, c.hasHum() ? std::optional (scoreOf (c, steadyFitRemoved (c))) : std::nullopt);
+    return tableOf (c, input, rows, ceiling, c.hasHum() ? std::optional (scoreOf (c, steadyFitRemoved (c))) : std::nullopt)
+         + spreadOverDraws (c, methods, folder);
 }
 } // namespace
 

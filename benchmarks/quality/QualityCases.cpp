@@ -125,10 +125,15 @@ std::vector<QualityCase> makeQualityCases()
     cases.push_back (withHum ("buzz-20", "speech, 60 Hz buzz with 20 harmonics at -30 dBFS, 48 kHz", 48000.0,
                               speechAt (48000.0, 1), -30.0, 20, 0.5, steady (60.0)));
 
-    auto music = HumScenes::pinkNoise (1, 44100.0, seconds, -20.0, 11);
-    cases.push_back (withHum ("drift-0.1", "pink-noise music at -20 dBFS, hum 49 -> 51 Hz (0.1 Hz/s) at -30 dBFS, 44.1 kHz", 44100.0,
-                              music, -30.0, 8, 3.0, [] (double t) { return 49.0 + 0.1 * t; }));
-    cases.back().bed = music;
+    const auto driftUnderNoise = [] (int seed) {
+        auto music = HumScenes::pinkNoise (1, 44100.0, seconds, -20.0, seed);
+        auto c = withHum ("drift-0.1", "pink-noise music at -20 dBFS, hum 49 -> 51 Hz (0.1 Hz/s) at -30 dBFS, 44.1 kHz", 44100.0,
+                          music, -30.0, 8, 3.0, [] (double t) { return 49.0 + 0.1 * t; });
+        c.bed = music;
+        return c;
+    };
+    cases.push_back (driftUnderNoise (11));
+    cases.back().redrawn = driftUnderNoise;
     cases.push_back (withHum ("drift-0.1-48k", "speech, hum 51 -> 49 Hz (-0.1 Hz/s) at -30 dBFS, 48 kHz", 48000.0,
                               speechAt (48000.0, 1), -30.0, 8, 3.0, [] (double t) { return 51.0 - 0.1 * t; }));
 

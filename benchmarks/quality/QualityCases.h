@@ -18,6 +18,9 @@ struct QualityCase
     // The steady noise under the music, where the mix has one: what no estimate of the hum can
     // see through (empty: none).
     juce::AudioBuffer<float> bed;
+    // The same mix over other draws of its music's noise, where the music is noise and one draw
+    // says little of what a method does with such music (empty: none).
+    std::function<QualityCase (int seed)> redrawn;
 
     bool hasHum() const { return numHarmonics > 0; }
     juce::AudioBuffer<float> hummy() const;
