@@ -34,7 +34,7 @@ juce::AudioBuffer<float> speechAt (double sampleRate, int numChannels)
 
     for (int start = static_cast<int> (0.5 * sampleRate); start < n; start += resampledLength + static_cast<int> (sampleRate))
         for (int ch = 0; ch < numChannels; ++ch)
-            buffer.addFrom (ch, start, resampled, 0, 0, juce::jmin (resampledLength, n - start), gain (-3.0) / peak);
+            buffer.addFrom (ch, start, resampled, 0, 0, juce::jmin (resampledLength, n - start), static_cast<float> (gain (-3.0) / peak));
 
     return buffer;
 }
