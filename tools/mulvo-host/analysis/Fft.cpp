@@ -1,5 +1,6 @@
 #include "analysis/Fft.h"
 
+#include "base/ComplexProduct.h"
 #include "base/Vectors.h"
 
 #include <juce_core/juce_core.h>
@@ -51,9 +52,7 @@ void Fft::forward (std::vector<std::complex<float>>& data) const
     {
         auto& a = data[static_cast<size_t> (start)];
         auto& b = data[static_cast<size_t> (start + 1)];
-        // Written out: std::complex's operator* checks for NaN in a slow library call.
-        const auto& w = twiddles.front();
-        const std::complex<float> t (w.real() * b.real() - w.imag() * b.imag(), w.real() * b.imag() + w.imag() * b.real());
+        const auto t = multiplied (twiddles.front(), b);
         b = a - t;
         a += t;
     }
